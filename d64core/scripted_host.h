@@ -1,0 +1,43 @@
+// A console host that replays a script of keys and keeps what a redirected
+// output would have received; for tests and fuzzing.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <string_view>
+
+#include "console.h"
+
+class ScriptedHost : public ConsoleHost {
+public:
+    explicit ScriptedHost(int startRow = 1) : startRow_(startRow) {}
+
+    // Each byte of text is one key press.
+    void type(std::string_view text);
+    void press(const KeyText& key) { keys_.push_back(key); }
+    // The input ends after the keys queued so far.
+    void setInteractive(bool interactive) { interactive_ = interactive; }
+
+    int startRow() const override { return startRow_; }
+    void present(Console& console) override;
+    void beep() override { ++beeps_; }
+    HostKey pollKey() override;
+    HostKey waitKey() override { return pollKey(); }
+    void discardPending() override {}
+    bool interactive() const override { return interactive_; }
+    void pause(int) override {}
+
+    // The stream text so far (the console's bytes, '\n' line ends).
+    const std::string& transcript() const { return transcript_; }
+    int beeps() const { return beeps_; }
+    size_t keysLeft() const { return keys_.size(); }
+    int waits() const { return waits_; }
+
+private:
+    int startRow_;
+    bool interactive_ = false;
+    std::deque<KeyText> keys_;
+    std::string transcript_;
+    int beeps_ = 0;
+    int waits_ = 0;
+};

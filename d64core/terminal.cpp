@@ -1,0 +1,454 @@
+#include "terminal.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <exception>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "cp437.h"
+
+namespace {
+
+// How long the rest of an escape sequence may take to arrive before a lone
+// Esc is taken as the Esc key.
+constexpr int kEscWaitMs = 20;
+
+// The terminal settings to restore. A signal handler needs them, so they are
+// the one piece of process-wide state; nothing else reads them.
+struct termios gSaved;
+volatile sig_atomic_t gRawActive = 0;
+int gRawFd = -1;
+volatile sig_atomic_t gResized = 0;
+
+void restoreTerminal() {
+    if (gRawActive) {
+        ::tcsetattr(gRawFd, TCSANOW, &gSaved);
+        gRawActive = 0;
+    }
+}
+
+void onFatalSignal(int sig) {
+    restoreTerminal();
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);
+}
+
+void onResize(int) { gResized = 1; }
+
+void installSignalHandlers() {
+    struct sigaction sa{};
+    sigemptyset(&sa.sa_mask);
+    sa.sa_handler = onFatalSignal;
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) ::sigaction(sig, &sa, nullptr);
+    sa.sa_handler = onResize;  // no SA_RESTART: a wait in poll() wakes up to repaint
+    ::sigaction(SIGWINCH, &sa, nullptr);
+}
+
+bool isBlankCell(uint8_t b) { return b == 32 || b == 0; }
+
+template <typename Row>
+bool blankFrom(const Row& cells, size_t from) {
+    return std::all_of(cells.begin() + static_cast<long>(from), cells.end(), isBlankCell);
+}
+
+void appendCells(std::string& out, const std::array<uint8_t, kColumns>& cells, size_t from, size_t to) {
+    for (size_t i = from; i <= to; ++i) out += glyphUtf8(cells[i]);
+}
+
+int terminalRows(int fd) {
+    struct winsize ws{};
+    if (::ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0) return ws.ws_row;
+    return kRows;
+}
+
+}  // namespace
+
+namespace ansi {
+std::string cursorUp(int n) { return n == 1 ? "\x1b[A" : "\x1b[" + std::to_string(n) + "A"; }
+std::string cursorForward(int n) { return n == 1 ? "\x1b[C" : "\x1b[" + std::to_string(n) + "C"; }
+std::string cursorTo(int row, int column) {
+    if (row == 1 && column == 1) return std::string(kHome);
+    return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+}
+
+namespace {
+
+// Does the body of a sequence (the bytes after ESC '[') match the pattern,
+// '#' standing for one or more digits?
+bool matchesPattern(std::string_view body, std::string_view pattern) {
+    size_t i = 0;
+    for (char p : pattern) {
+        if (p == '#') {
+            size_t start = i;
+            while (i < body.size() && body[i] >= '0' && body[i] <= '9') ++i;
+            if (i == start) return false;
+        } else if (i < body.size() && body[i] == p) {
+            ++i;
+        } else {
+            return false;
+        }
+    }
+    return i == body.size();
+}
+
+}  // namespace
+
+std::vector<std::string> foreignControls(std::string_view bytes) {
+    std::vector<std::string> foreign;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        uint8_t c = static_cast<uint8_t>(bytes[i]);
+        if (c == 27) {
+            // A CSI runs to its final byte 0x40..0x7E.
+            size_t j = i + 1;
+            bool csi = j < bytes.size() && bytes[j] == '[';
+            if (csi) {
+                ++j;
+                while (j < bytes.size() && !(bytes[j] >= 0x40 && bytes[j] <= 0x7E)) ++j;
+            }
+            size_t end = std::min(j, bytes.size() - 1);
+            std::string_view sequence = bytes.substr(i, end - i + 1);
+            bool allowed = csi && j < bytes.size() &&
+                           std::any_of(std::begin(kAllowed), std::end(kAllowed), [&](std::string_view p) {
+                               return matchesPattern(sequence.substr(2), p);
+                           });
+            if (!allowed) foreign.emplace_back(sequence);
+            i = end;
+        } else if ((c < 32 && c != '\r' && c != '\n' && c != '\a') || c == 127) {
+            foreign.emplace_back(1, static_cast<char>(c));
+        } else if (c == 0xC2 && i + 1 < bytes.size() && static_cast<uint8_t>(bytes[i + 1]) >= 0x80 &&
+                   static_cast<uint8_t>(bytes[i + 1]) <= 0x9F) {
+            foreign.emplace_back(bytes.substr(i, 2));
+        }
+    }
+    return foreign;
+}
+
+}  // namespace ansi
+
+void LineRenderer::moveTo(std::string& out, long line, int column, const std::array<uint8_t, kColumns>* cells) {
+    if (line < termLine_) {
+        out += ansi::cursorUp(static_cast<int>(termLine_ - line));
+    } else if (line > termLine_) {
+        // A line end at the bottom of the terminal scrolls it, as a line
+        // end of the model did.
+        for (long i = termLine_; i < line; ++i) out += "\r\n";
+        termColumn_ = 1;
+    }
+    termLine_ = line;
+    if (termColumn_ == column) return;
+    if (cells && termColumn_ > 0 && column > termColumn_ && column - termColumn_ <= 3) {
+        // A few unchanged cells are cheaper to write again than to skip.
+        appendCells(out, *cells, static_cast<size_t>(termColumn_ - 1), static_cast<size_t>(column - 2));
+    } else {
+        if (termColumn_ == 0 || column < termColumn_) {
+            out += '\r';
+            termColumn_ = 1;
+        }
+        if (column > termColumn_) out += ansi::cursorForward(column - termColumn_);
+    }
+    termColumn_ = column;
+}
+
+std::string LineRenderer::frame(const Console& console) {
+    std::string out;
+    const long scrolls = console.scrollCount();
+    while (!shadow_.empty() && shadow_.begin()->first <= scrolls) shadow_.erase(shadow_.begin());
+
+    std::array<uint8_t, kColumns> blankRow;
+    blankRow.fill(32);
+    for (int r = 1; r <= kRows; ++r) {
+        const long line = r + scrolls;
+        const auto& cells = console.rowCells(r);
+        auto it = shadow_.find(line);
+        const auto& old = it == shadow_.end() ? blankRow : it->second;
+        size_t first = 0;
+        while (first < kColumns && cells[first] == old[first]) ++first;
+        if (first == kColumns) continue;
+        size_t last = kColumns - 1;
+        while (cells[last] == old[last]) --last;
+        moveTo(out, line, static_cast<int>(first) + 1, &cells);
+        if (blankFrom(cells, first)) {
+            out += ansi::kEraseLineRight;
+        } else {
+            appendCells(out, cells, first, last);
+            termColumn_ = last + 2 > kColumns ? 0 : static_cast<int>(last) + 2;
+        }
+        shadow_[line] = cells;
+    }
+    const int cursorRow = console.cursorRow();
+    moveTo(out, cursorRow + scrolls, std::min(console.cursorColumn(), kColumns), &console.rowCells(cursorRow));
+    return out;
+}
+
+std::string LineRenderer::leave(const Console& console) {
+    return console.cursorColumn() > 1 ? "\r\n" : "";
+}
+
+std::string ScreenRenderer::frame(const Console& console, int shownRows) {
+    std::string out;
+    if (!valid_) {
+        out += ansi::kHome;
+        out += ansi::kEraseScreen;
+        for (auto& row : shadow_) row.fill(32);
+        valid_ = true;
+    }
+    int atRow = 0, atColumn = 0;  // the terminal's cursor, 0 when not known
+    auto moveTo = [&](int row, int column) {
+        if (atRow == row && atColumn == column) return;
+        if (atRow == row && atColumn > 0 && atColumn < column) out += ansi::cursorForward(column - atColumn);
+        else out += ansi::cursorTo(row, column);
+        atRow = row;
+        atColumn = column;
+    };
+    for (int r = 1; r <= shownRows; ++r) {
+        const auto& cells = console.rowCells(r);
+        auto& old = shadow_[static_cast<size_t>(r - 1)];
+        size_t c = 0;
+        while (c < kColumns) {
+            if (cells[c] == old[c]) {
+                ++c;
+                continue;
+            }
+            if (blankFrom(cells, c)) {
+                moveTo(r, static_cast<int>(c) + 1);
+                out += ansi::kEraseLineRight;
+                break;
+            }
+            // A run of changed cells; short stretches of unchanged cells
+            // inside it are cheaper to write again than to jump over.
+            size_t end = c;
+            size_t k = c + 1;
+            while (k < kColumns) {
+                if (cells[k] != old[k]) {
+                    end = k++;
+                    continue;
+                }
+                size_t g = k;
+                while (g < kColumns && cells[g] == old[g]) ++g;
+                if (g == kColumns || g - k > 4) break;
+                end = g;
+                k = g + 1;
+            }
+            moveTo(r, static_cast<int>(c) + 1);
+            appendCells(out, cells, c, end);
+            atColumn = static_cast<int>(end) + 2;
+            if (atColumn > kColumns) atRow = 0;
+            c = end + 1;
+        }
+        old = cells;
+    }
+    int row = std::min(console.cursorRow(), shownRows);
+    moveTo(row, std::min(console.cursorColumn(), kColumns));
+    return out;
+}
+
+std::string ScreenRenderer::leave(const Console& console, int shownRows) {
+    int lastUsed = 0;
+    for (int r = 1; r <= shownRows; ++r)
+        if (!blankFrom(console.rowCells(r), 0)) lastUsed = r;
+    int row = std::min(console.cursorRow(), shownRows);
+    bool cursorRowFree = console.cursorColumn() == 1 && blankFrom(console.rowCells(row), 0);
+    int target = std::max(cursorRowFree ? row : row + 1, lastUsed + 1);
+    if (target <= shownRows) return ansi::cursorTo(target, 1);
+    return ansi::cursorTo(shownRows, 1) + "\r\n";
+}
+
+KeyInput::KeyInput(int fd) : fd_(fd), terminal_(::isatty(fd) == 1), decoder_(!terminal_) {
+    if (!terminal_ || ::tcgetattr(fd, &gSaved) != 0) return;
+    struct termios raw = gSaved;
+    // Keys arrive one by one and unechoed; Ctrl-C, Ctrl-S and Ctrl-V are keys
+    // like any other, and CR is not turned into LF. Output processing stays.
+    raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON);
+    raw.c_cflag |= CS8;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    gRawFd = fd;
+    if (::tcsetattr(fd, TCSANOW, &raw) == 0) gRawActive = 1;
+}
+
+KeyInput::~KeyInput() { restoreTerminal(); }
+
+bool KeyInput::readMore(int timeoutMs, bool* resized) {
+    if (ended_) return false;
+    struct pollfd p{fd_, POLLIN, 0};
+    int ready = ::poll(&p, 1, timeoutMs);
+    if (ready < 0) {
+        if (errno == EINTR && gResized) {
+            gResized = 0;
+            if (resized) *resized = true;
+        }
+        return false;
+    }
+    if (ready == 0) return false;
+    char buffer[512];
+    ssize_t got = ::read(fd_, buffer, sizeof buffer);
+    if (got > 0) {
+        decoder_.feed(std::string_view(buffer, static_cast<size_t>(got)));
+        return true;
+    }
+    if (got == 0 || (errno != EINTR && errno != EAGAIN)) ended_ = true;
+    return got == 0;
+}
+
+HostKey KeyInput::poll() {
+    if (auto k = decoder_.next(false)) return {HostKey::Key, *k};
+    readMore(0, nullptr);
+    if (auto k = decoder_.next(false)) return {HostKey::Key, *k};
+    if (decoder_.partial()) {
+        // The rest of an escape sequence may still be on its way.
+        readMore(kEscWaitMs, nullptr);
+        if (auto k = decoder_.next(false)) return {HostKey::Key, *k};
+        if (auto k = decoder_.next(true)) return {HostKey::Key, *k};
+    }
+    return {ended_ ? HostKey::EndOfInput : HostKey::None, {}};
+}
+
+HostKey KeyInput::wait(bool* resized) {
+    for (;;) {
+        if (auto k = decoder_.next(false)) return {HostKey::Key, *k};
+        if (decoder_.partial()) {
+            if (ended_ || !readMore(kEscWaitMs, nullptr))
+                if (auto k = decoder_.next(true)) return {HostKey::Key, *k};
+            continue;
+        }
+        if (ended_) return {HostKey::EndOfInput, {}};
+        bool wasResized = false;
+        readMore(-1, &wasResized);
+        if (wasResized && resized) {
+            *resized = true;
+            return {HostKey::None, {}};
+        }
+    }
+}
+
+void KeyInput::discard() {
+    decoder_.clear();
+    if (terminal_) ::tcflush(fd_, TCIFLUSH);
+}
+
+TerminalHost::TerminalHost(int inFd, int outFd) : outFd_(outFd), keys_(inFd) {}
+
+int TerminalHost::shownRows() const { return terminalRows(outFd_) >= kRows ? kRows : kScrollRows; }
+
+void TerminalHost::send(const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(outFd_, bytes.data() + done, bytes.size() - done);
+        if (n > 0) {
+            done += static_cast<size_t>(n);
+        } else if (n < 0 && errno == EAGAIN) {
+            struct pollfd p{outFd_, POLLOUT, 0};
+            ::poll(&p, 1, 100);
+        } else if (!(n < 0 && errno == EINTR)) {
+            return;  // the terminal is gone; nothing more can be shown
+        }
+    }
+}
+
+void TerminalHost::present(Console& console) {
+    last_ = &console;
+    console.takeStream();
+    if (!screenMode_ && console.fullScreen()) screenMode_ = true;
+    std::string out = screenMode_ ? screen_.frame(console, shownRows()) : lines_.frame(console);
+    if (bell_) {
+        out += '\a';
+        bell_ = false;
+    }
+    if (!out.empty()) send(out);
+}
+
+HostKey TerminalHost::waitKey() {
+    for (;;) {
+        bool resized = false;
+        HostKey k = keys_.wait(&resized);
+        if (!resized) return k;
+        if (screenMode_ && last_) {
+            screen_.invalidate();
+            present(*last_);
+        }
+    }
+}
+
+void TerminalHost::pause(int milliseconds) { ::poll(nullptr, 0, milliseconds); }
+
+void TerminalHost::finish(Console& console) {
+    present(console);
+    send(screenMode_ ? screen_.leave(console, shownRows()) : lines_.leave(console));
+}
+
+std::string streamText(std::string_view stream) {
+    std::string out;
+    for (char c : stream) {
+        if (c == '\n') out += '\n';
+        else out += glyphUtf8(static_cast<uint8_t>(c));
+    }
+    return out;
+}
+
+void StreamHost::present(Console& console) {
+    std::string text = streamText(console.takeStream());
+    if (text.empty()) return;
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = ::write(outFd_, text.data() + done, text.size() - done);
+        if (n > 0) done += static_cast<size_t>(n);
+        else if (!(n < 0 && errno == EINTR)) return;
+    }
+    lineOpen_ = text.back() != '\n';
+}
+
+void StreamHost::finish(Console& console) {
+    present(console);
+    if (lineOpen_) {
+        ssize_t ignored = ::write(outFd_, "\n", 1);
+        (void)ignored;
+        lineOpen_ = false;
+    }
+}
+
+namespace {
+
+std::string joinArguments(int argc, char** argv) {
+    std::string line;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) line += ' ';
+        line += argv[i];
+    }
+    return line;
+}
+
+template <typename Host>
+int runOn(Host& host, const std::string& commandLine, int (*entry)(Console&)) {
+    Console console(host, commandLine);
+    int status = 255;
+    try {
+        status = entry(console);
+    } catch (const std::exception& e) {
+        // Not a run error of the program: a fault of this system itself.
+        host.finish(console);
+        std::string message = std::string("internal error: ") + e.what() + "\n";
+        ssize_t ignored = ::write(STDERR_FILENO, message.data(), message.size());
+        (void)ignored;
+        return 255;
+    }
+    host.finish(console);
+    return status;
+}
+
+}  // namespace
+
+int runOnTerminal(int argc, char** argv, int (*entry)(Console&)) {
+    installSignalHandlers();
+    std::string commandLine = joinArguments(argc, argv);
+    if (::isatty(STDOUT_FILENO) == 1) {
+        TerminalHost host(STDIN_FILENO, STDOUT_FILENO);
+        return runOn(host, commandLine, entry);
+    }
+    StreamHost host(STDIN_FILENO, STDOUT_FILENO);
+    return runOn(host, commandLine, entry);
+}

@@ -1,0 +1,166 @@
+#include "renamer.h"
+
+#include <algorithm>
+#include <array>
+#include <initializer_list>
+
+#include "program.h"
+
+namespace {
+
+constexpr int32_t kPlainImageLength = 174848;
+// 1-based byte position of the 16-byte disk name: the header sector (track
+// 18, sector 0) starts at 91393 and the name lies at offset 144 in it.
+constexpr int32_t kNamePosition = 91537;
+constexpr size_t kNameLength = 16;
+constexpr uint8_t kPadding = 160;
+
+constexpr std::string_view kInstructions[] = {
+    "Instructions: ",
+    "",
+    "Type ZANTO (or whatever you have called this file) and press ENTER.",
+    "You will be prompted for a filename, this is for the D64 file you",
+    "wish to rename the diskname on.   If it exists, you will then see",
+    "the current disk name of the image.",
+    "",
+    "Simply type in the new name when prompted and the operation will be",
+    "performed. ",
+    "",
+};
+
+// Typed characters to the disk's character set: the upper-case and
+// lower-case letter ranges swap places.
+uint8_t diskByte(uint8_t typed) {
+    if (typed >= 96 && typed <= 128) return static_cast<uint8_t>(typed - 32);
+    if (typed >= 64 && typed <= 95) return static_cast<uint8_t>(typed + 32);
+    if (typed == 0) return kPadding;
+    return typed;
+}
+
+bool endsWithFileMessage(int number) {
+    for (int n : {52, 53, 55, 56, 75, 76})
+        if (n == number) return true;
+    return false;
+}
+
+class Renamer {
+public:
+    explicit Renamer(Console& console) : c_(console) {}
+
+    void run() {
+        line("C64 Disk Image Renamer v1.0");
+        line("Written for 1541 disk images by the d64tools team");
+        c_.newLine();
+        Text tail = commandTail(c_);
+        if (tail == "/?" || tail == "?") {
+            for (auto text : kInstructions) line(text);
+            endProgram();
+        }
+        if (tail.empty()) step([&] { path_ = c_.lineInput("Pathname for D64 Image: "); });
+        else path_ = tail;
+
+        step([&] { file_.openForCheck(path_); });
+        step([&] { length_ = file_.length(); });
+        file_.close();
+        if (length_ != kPlainImageLength) {
+            c_.newLine();
+            line("Invalid Disk Image OR a Disk Image with more than 35 tracks or GCR Encoded.");
+            endProgram();
+        }
+
+        step([&] { file_.openBinary(path_); });
+        step([&] {
+            Text stored = file_.read(kNamePosition, kNameLength);
+            std::copy(stored.begin(), stored.end(), name_.begin());
+            nameRead_ = true;
+        });
+        file_.close();
+
+        Text shown(name_.begin(), name_.end());
+        std::replace(shown.begin(), shown.end(), static_cast<char>(kPadding), '\0');
+        c_.put("Current Diskname is: ");
+        c_.put(shown);
+        c_.newLine();
+        c_.newLine();
+
+        Text typed = c_.lineInput("New Diskname: ");
+        if (typed.empty()) {
+            c_.newLine();
+            line("Aborted.");
+            endProgram();
+        }
+
+        const auto oldName = name_;
+        name_.fill(kPadding);
+        for (size_t i = 0; i < std::min(typed.size(), kNameLength); ++i)
+            name_[i] = diskByte(static_cast<uint8_t>(typed[i]));
+
+        step([&] { file_.openBinary(path_); });
+        step([&] {
+            try {
+                file_.write(kNamePosition, asText(name_));
+                file_.sync();
+            } catch (const RunError& e) {
+                if (endsWithFileMessage(e.number())) throw;
+                // The name did not reach the disk: put the old one back as
+                // far as the disk lets us, and say what went wrong.
+                if (nameRead_) restore(oldName);
+                file_.close();
+                c_.newLine();
+                line(e.message());
+                endProgram();
+            }
+        });
+        file_.close();
+        c_.newLine();
+        line("Operation Complete!");
+        endProgram();
+    }
+
+private:
+    static Text asText(const std::array<uint8_t, kNameLength>& field) { return Text(field.begin(), field.end()); }
+
+    void line(std::string_view text) {
+        c_.put(text);
+        c_.newLine();
+    }
+
+    // One step of the main sequence: a run error abandons the step; the
+    // file errors end the run with the file-name message.
+    template <typename Step>
+    void step(Step&& body) {
+        try {
+            body();
+        } catch (const RunError& e) {
+            if (!endsWithFileMessage(e.number())) return;
+            file_.close();
+            c_.newLine();
+            line("Please check the filename and try again.");
+            endProgram();
+        }
+    }
+
+    void restore(const std::array<uint8_t, kNameLength>& oldName) {
+        try {
+            file_.write(kNamePosition, asText(oldName));
+            file_.sync();
+        } catch (const RunError&) {
+        }
+    }
+
+    Console& c_;
+    BinaryFile file_;
+    Text path_;
+    int32_t length_ = 0;
+    std::array<uint8_t, kNameLength> name_{};
+    bool nameRead_ = false;
+};
+
+}  // namespace
+
+int runRenamer(Console& console) {
+    // Every run error meets the failure rule, so the standard report is
+    // never reached; the wrapper only turns the ends into a status.
+    ProgramLocation where{3, 0};
+    return runProgram(console, "ZANTO", where, [&] { Renamer(console).run(); });
+}

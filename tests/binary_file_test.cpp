@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "primitives.h"
+#include "test_image.h"
+
+namespace {
+
+bool exists(const std::string& path) { return std::filesystem::exists(path); }
+
+TEST(BinaryFile, OpenForCheckNeedsAnExistingFile) {
+    TempDir dir;
+    BinaryFile f;
+    EXPECT_EQ(runErrorOf([&] { f.openForCheck(""); }), 52);
+    EXPECT_EQ(runErrorOf([&] { f.openForCheck(dir.file("missing.d64")); }), 53);
+    EXPECT_EQ(runErrorOf([&] { f.openForCheck(dir.file("nodir/missing.d64")); }), 76);
+    EXPECT_FALSE(f.isOpen());
+    EXPECT_FALSE(exists(dir.file("missing.d64")));
+
+    writeFile(dir.file("game.d64"), "abc");
+    f.openForCheck(dir.file("game.d64"));
+    EXPECT_TRUE(f.isOpen());
+    EXPECT_EQ(f.length(), 3);
+    EXPECT_EQ(f.read(1, 3), "abc");
+    EXPECT_EQ(runErrorOf([&] { f.write(1, "x"); }), 75);
+    f.close();
+    EXPECT_EQ(readFile(dir.file("game.d64")), "abc");
+}
+
+TEST(BinaryFile, OpenBinaryCreatesAMissingFile) {
+    TempDir dir;
+    BinaryFile f;
+    f.openBinary(dir.file("new.d64"));
+    EXPECT_TRUE(f.isOpen());
+    EXPECT_TRUE(exists(dir.file("new.d64")));
+    EXPECT_EQ(f.length(), 0);
+    f.write(1, "abc");
+    EXPECT_EQ(f.length(), 3);
+    f.close();
+    EXPECT_EQ(readFile(dir.file("new.d64")), "abc");
+}
+
+TEST(BinaryFile, OpenBinaryRefusals) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("folder"));
+    BinaryFile f;
+    EXPECT_EQ(runErrorOf([&] { f.openBinary(""); }), 52);
+    EXPECT_EQ(runErrorOf([&] { f.openBinary(dir.file("nodir/new.d64")); }), 76);
+    EXPECT_EQ(runErrorOf([&] { f.openBinary(dir.file("folder")); }), 75);
+    EXPECT_FALSE(f.isOpen());
+    EXPECT_FALSE(exists(dir.file("nodir")));
+}
+
+// Root may write any file, so as root the check runs in a child process
+// that has given up root for the user "nobody".
+TEST(BinaryFile, OpenBinaryFallsBackToReadingOnly) {
+    TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    writeFile(dir.file("locked.d64"), "abc");
+    ASSERT_EQ(::chmod(dir.file("locked.d64").c_str(), 0444), 0);
+    auto check = [&]() -> bool {
+        BinaryFile f;
+        f.openBinary(dir.file("locked.d64"));
+        bool ok = f.read(1, 3) == "abc" && runErrorOf([&] { f.write(1, "x"); }) == 75;
+        f.close();
+        return ok;
+    };
+    if (::geteuid() == 0) {
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            bool ok = ::setgid(65534) == 0 && ::setuid(65534) == 0 && check();
+            ::_exit(ok ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    } else {
+        EXPECT_TRUE(check());
+    }
+    EXPECT_EQ(readFile(dir.file("locked.d64")), "abc");
+}
+
+TEST(BinaryFile, ReadsZerosBehindTheEnd) {
+    TempDir dir;
+    const std::string image = imageBytes(kPlainLength);
+    writeFile(dir.file("game.d64"), image);
+    BinaryFile f;
+    f.openForCheck(dir.file("game.d64"));
+    EXPECT_EQ(f.length(), kPlainLength);
+    EXPECT_EQ(f.read(1, 256), image.substr(0, 256));
+    EXPECT_EQ(f.read(91537, 16), image.substr(91536, 16));
+    EXPECT_EQ(f.read(kPlainLength, 1), image.substr(kPlainLength - 1));
+    EXPECT_EQ(f.read(kPlainLength + 1, 683), std::string(683, '\0'));
+    EXPECT_EQ(f.read(kPlainLength - 99, 256), image.substr(kPlainLength - 100) + std::string(156, '\0'));
+    EXPECT_EQ(f.read(10 * kPlainLength, 4), std::string(4, '\0'));
+    EXPECT_EQ(runErrorOf([&] { f.read(0, 1); }), 63);
+    EXPECT_EQ(runErrorOf([&] { f.read(-5, 1); }), 63);
+    EXPECT_EQ(f.length(), kPlainLength);
+}
+
+TEST(BinaryFile, WriteReplacesAndExtends) {
+    TempDir dir;
+    writeFile(dir.file("a.d64"), "abcd");
+    BinaryFile f;
+    f.openBinary(dir.file("a.d64"));
+    EXPECT_EQ(f.length(), 4);
+    f.write(2, "XY");
+    EXPECT_EQ(f.length(), 4);
+    EXPECT_EQ(f.read(1, 4), "aXYd");
+    f.write(4, "de");
+    EXPECT_EQ(f.length(), 5);
+    f.write(10, "Z");
+    EXPECT_EQ(f.length(), 10);
+    EXPECT_EQ(runErrorOf([&] { f.write(0, "q"); }), 63);
+    f.sync();
+    f.close();
+    EXPECT_EQ(readFile(dir.file("a.d64")), std::string("aXYde\0\0\0\0Z", 10));
+}
+
+TEST(BinaryFile, OperationsNeedAnOpenFile) {
+    TempDir dir;
+    writeFile(dir.file("a.d64"), "abcd");
+    BinaryFile never;
+    BinaryFile closed;
+    closed.openBinary(dir.file("a.d64"));
+    closed.close();
+    closed.close();
+    EXPECT_FALSE(closed.isOpen());
+    for (BinaryFile* f : {&never, &closed}) {
+        EXPECT_EQ(runErrorOf([&] { f->read(1, 1); }), 52);
+        EXPECT_EQ(runErrorOf([&] { f->write(1, "x"); }), 52);
+        EXPECT_EQ(runErrorOf([&] { f->length(); }), 52);
+        EXPECT_EQ(runErrorOf([&] { f->sync(); }), 52);
+        EXPECT_EQ(runErrorOf([&] { f->truncate(1); }), 52);
+        EXPECT_EQ(runErrorOf([&] { f->close(); }), 0);
+    }
+    EXPECT_EQ(readFile(dir.file("a.d64")), "abcd");
+}
+
+TEST(BinaryFile, OpeningAnOpenFileIsRefused) {
+    TempDir dir;
+    writeFile(dir.file("a.d64"), "abcd");
+    writeFile(dir.file("b.d64"), "xy");
+    BinaryFile f;
+    f.openForCheck(dir.file("a.d64"));
+    EXPECT_EQ(runErrorOf([&] { f.openForCheck(dir.file("b.d64")); }), 55);
+    EXPECT_EQ(runErrorOf([&] { f.openBinary(dir.file("b.d64")); }), 55);
+    EXPECT_TRUE(f.isOpen());
+    EXPECT_EQ(f.read(1, 4), "abcd");
+    f.close();
+    f.openBinary(dir.file("b.d64"));
+    EXPECT_EQ(f.length(), 2);
+}
+
+TEST(BinaryFile, NamesAreFoundIgnoringCase) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("sub"));
+    writeFile(dir.file("game.d64"), "top");
+    writeFile(dir.file("sub/game.d64"), "inner");
+    EXPECT_EQ(resolvePath(dir.file("GAME.D64")), dir.file("game.d64"));
+    EXPECT_EQ(resolvePath(dir.file("SUB/GAME.D64")), dir.file("sub/game.d64"));
+    EXPECT_EQ(resolvePath(dir.file("Sub/game.d64")), dir.file("sub/game.d64"));
+    EXPECT_EQ(resolvePath(dir.file("game.d64")), dir.file("game.d64"));
+    EXPECT_EQ(resolvePath(dir.file("other.d64")), dir.file("other.d64"));
+
+    BinaryFile f;
+    f.openForCheck(dir.file("GAME.D64"));
+    EXPECT_EQ(f.read(1, 3), "top");
+    f.close();
+    EXPECT_EQ(runErrorOf([&] { f.openForCheck(dir.file("SUB/missing.d64")); }), 53);
+
+    f.openBinary(dir.file("SUB/GAME.D64"));
+    EXPECT_EQ(f.length(), 5);
+    f.write(1, "I");
+    f.close();
+    EXPECT_EQ(readFile(dir.file("sub/game.d64")), "Inner");
+    EXPECT_FALSE(exists(dir.file("SUB")));
+}
+
+TEST(BinaryFile, ExactNameWinsOverAnotherCase) {
+    TempDir dir;
+    writeFile(dir.file("game.d64"), "lower");
+    writeFile(dir.file("GAME.D64"), "upper");
+    EXPECT_EQ(resolvePath(dir.file("GAME.D64")), dir.file("GAME.D64"));
+    BinaryFile f;
+    f.openForCheck(dir.file("GAME.D64"));
+    EXPECT_EQ(f.read(1, 5), "upper");
+}
+
+}  // namespace

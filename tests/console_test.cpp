@@ -1,0 +1,397 @@
+#include "console.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "scripted_host.h"
+#include "test_image.h"
+
+namespace {
+
+Text padded(std::string_view text) {
+    Text row(text);
+    row.resize(kColumns, ' ');
+    return row;
+}
+
+const Text kBlankRow(kColumns, ' ');
+
+struct Screen {
+    explicit Screen(int startRow = 1) : host(startRow) {}
+    ScriptedHost host;
+    Console console{host, ""};
+};
+
+// Puts the cursor on row at column 1..81; 81 is reached by filling the row.
+void placeAt(Console& c, int row, int column) {
+    if (column <= kColumns) {
+        c.locate(row, column);
+        return;
+    }
+    c.locate(row, 1);
+    c.put(Text(kColumns, '-'));
+}
+
+// A host with no key waiting and nothing else to say.
+class IdleHost : public ConsoleHost {
+public:
+    void present(Console&) override {}
+    void beep() override {}
+    HostKey pollKey() override { return {}; }
+    HostKey waitKey() override { return {HostKey::EndOfInput, {}}; }
+    void discardPending() override {}
+    bool interactive() const override { return false; }
+    void pause(int) override {}
+};
+
+TEST(Console, StartsBlankAtTheHostsRow) {
+    Screen s(10);
+    EXPECT_EQ(s.console.cursorRow(), 10);
+    EXPECT_EQ(s.console.cursorColumn(), 1);
+    for (int r = 1; r <= kRows; ++r) EXPECT_EQ(s.console.rowText(r), kBlankRow) << "row " << r;
+    EXPECT_FALSE(s.console.labelsShown());
+}
+
+TEST(Console, StartOnRow25MovesUpOneRowBeforeTheFirstOutput) {
+    Screen s(kRows);
+    EXPECT_EQ(s.console.cursorRow(), kScrollRows);
+    EXPECT_EQ(s.console.scrollCount(), 0);
+    s.console.put("A");
+    EXPECT_EQ(s.console.scrollCount(), 1);
+    EXPECT_EQ(s.console.cell(kScrollRows, 1), 'A');
+    EXPECT_EQ(s.console.cursorRow(), kScrollRows);
+    EXPECT_EQ(s.console.cursorColumn(), 2);
+    s.console.put("B");
+    EXPECT_EQ(s.console.scrollCount(), 1);
+
+    Screen cleared(kRows);
+    cleared.console.clear();
+    EXPECT_EQ(cleared.console.scrollCount(), 1);
+    EXPECT_EQ(cleared.console.cursorRow(), 1);
+    EXPECT_EQ(cleared.console.cursorColumn(), 1);
+}
+
+TEST(Console, PutKeepsATextOnOneRowWhenItFits) {
+    struct Case {
+        const char* name;
+        int column;       // where the cursor stands before the put (81: row just filled)
+        int length;
+        int firstRow;     // where the first byte lands; 0 when nothing is written
+        int firstColumn;
+        int endRow;
+        int endColumn;
+    } cases[] = {
+        {"a full row from column 1", 1, 80, 5, 1, 5, 81},
+        {"exactly the rest of the row", 2, 79, 5, 2, 5, 81},
+        {"one byte more than the rest", 2, 80, 6, 1, 6, 81},
+        {"six bytes from column 75", 75, 6, 5, 75, 5, 81},
+        {"seven bytes from column 75", 75, 7, 6, 1, 6, 8},
+        {"longer than a row from column 1", 1, 81, 5, 1, 6, 2},
+        {"longer than a row from column 30", 30, 100, 6, 1, 7, 21},
+        {"one byte behind a full row", 81, 1, 6, 1, 6, 2},
+        {"empty text behind a full row", 81, 0, 0, 0, 5, 81},
+        {"empty text", 10, 0, 0, 0, 5, 10},
+    };
+    for (const auto& c : cases) {
+        Screen s;
+        placeAt(s.console, 5, c.column);
+        Text text;
+        for (int i = 0; i < c.length; ++i) text += static_cast<char>('a' + i % 26);
+        s.console.put(text);
+        EXPECT_EQ(s.console.cursorRow(), c.endRow) << c.name;
+        EXPECT_EQ(s.console.cursorColumn(), c.endColumn) << c.name;
+        if (c.firstRow > 5 && c.column <= kColumns) {
+            EXPECT_EQ(s.console.rowText(5), kBlankRow) << c.name;
+        }
+        if (c.firstRow == 0) {
+            EXPECT_EQ(s.console.rowText(6), kBlankRow) << c.name;
+            continue;
+        }
+        int row = c.firstRow, column = c.firstColumn;
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (column > kColumns) ++row, column = 1;
+            ASSERT_EQ(s.console.cell(row, column), static_cast<uint8_t>(text[i])) << c.name << " byte " << i;
+            ++column;
+        }
+    }
+}
+
+TEST(Console, FullRowThenLineEndLeavesNoEmptyRow) {
+    Screen s;
+    s.console.put(Text(kColumns, 'x'));
+    EXPECT_EQ(s.console.cursorRow(), 1);
+    EXPECT_EQ(s.console.cursorColumn(), 81);
+    s.console.newLine();
+    s.console.put("y");
+    EXPECT_EQ(s.console.cell(2, 1), 'y');
+
+    Screen inText;
+    inText.console.put(Text(kColumns, 'x') + "\ry");
+    EXPECT_EQ(inText.console.rowText(1), Text(kColumns, 'x'));
+    EXPECT_EQ(inText.console.cell(2, 1), 'y');
+    EXPECT_EQ(inText.console.cursorRow(), 2);
+    EXPECT_EQ(inText.console.cursorColumn(), 2);
+}
+
+TEST(Console, LineEndsMoveDownToRow24) {
+    Screen s;
+    s.console.put("A\rB\nC");
+    EXPECT_EQ(s.console.rowText(1), padded("A"));
+    EXPECT_EQ(s.console.rowText(2), padded("B"));
+    EXPECT_EQ(s.console.rowText(3), padded("C"));
+    s.console.locate(23, 40);
+    s.console.newLine();
+    EXPECT_EQ(s.console.cursorRow(), 24);
+    EXPECT_EQ(s.console.cursorColumn(), 1);
+    EXPECT_EQ(s.console.scrollCount(), 0);
+    EXPECT_EQ(s.console.rowText(1), padded("A"));
+}
+
+TEST(Console, LineEndOnRow24Or25ScrollsRows1To24Only) {
+    for (int from : {24, 25}) {
+        Screen s;
+        s.console.put("first\rsecond");
+        s.console.locate(24, 1);
+        s.console.put("last");
+        s.console.locate(25, 1);
+        s.console.put("status");
+        s.console.locate(from, 3);
+        s.console.newLine();
+        EXPECT_EQ(s.console.rowText(1), padded("second")) << from;
+        EXPECT_EQ(s.console.rowText(23), padded("last")) << from;
+        EXPECT_EQ(s.console.rowText(24), kBlankRow) << from;
+        EXPECT_EQ(s.console.rowText(25), padded("status")) << from;
+        EXPECT_EQ(s.console.cursorRow(), 24) << from;
+        EXPECT_EQ(s.console.cursorColumn(), 1) << from;
+        EXPECT_EQ(s.console.scrollCount(), 1) << from;
+    }
+}
+
+TEST(Console, TextWrappingOffRow24Scrolls) {
+    Screen s;
+    s.console.locate(25, 1);
+    s.console.put("status");
+    s.console.locate(24, 1);
+    s.console.put(Text(81, 'z'));
+    EXPECT_EQ(s.console.rowText(23), Text(kColumns, 'z'));
+    EXPECT_EQ(s.console.rowText(24), padded("z"));
+    EXPECT_EQ(s.console.rowText(25), padded("status"));
+    EXPECT_EQ(s.console.cursorRow(), 24);
+    EXPECT_EQ(s.console.cursorColumn(), 2);
+}
+
+TEST(Console, NextZoneAndTabMoveToTheirColumns) {
+    struct Case {
+        const char* name;
+        int column;
+        std::function<void(Console&)> action;
+        int rowStep;
+        int endColumn;
+    } cases[] = {
+        {"zone from 1", 1, [](Console& c) { c.nextZone(); }, 0, 15},
+        {"zone from 14", 14, [](Console& c) { c.nextZone(); }, 0, 15},
+        {"zone from 15", 15, [](Console& c) { c.nextZone(); }, 0, 29},
+        {"zone from 43", 43, [](Console& c) { c.nextZone(); }, 0, 57},
+        {"zone from 50", 50, [](Console& c) { c.nextZone(); }, 0, 57},
+        {"zone from 56", 56, [](Console& c) { c.nextZone(); }, 0, 57},
+        {"zone from 57", 57, [](Console& c) { c.nextZone(); }, 1, 1},
+        {"zone from 80", 80, [](Console& c) { c.nextZone(); }, 1, 1},
+        {"zone behind a full row", 81, [](Console& c) { c.nextZone(); }, 1, 1},
+        {"tab 5 from 1", 1, [](Console& c) { c.tab(5); }, 0, 5},
+        {"tab 5 from 5", 5, [](Console& c) { c.tab(5); }, 0, 5},
+        {"tab 5 from 6", 6, [](Console& c) { c.tab(5); }, 1, 5},
+        {"tab 1 from 1", 1, [](Console& c) { c.tab(1); }, 0, 1},
+        {"tab 0", 1, [](Console& c) { c.tab(0); }, 0, 1},
+        {"tab negative", 1, [](Console& c) { c.tab(-3); }, 0, 1},
+        {"tab negative from 3", 3, [](Console& c) { c.tab(-3); }, 1, 1},
+        {"tab 80", 1, [](Console& c) { c.tab(80); }, 0, 80},
+        {"tab 85 is 5", 1, [](Console& c) { c.tab(85); }, 0, 5},
+        {"tab 81 is 1", 10, [](Console& c) { c.tab(81); }, 1, 1},
+        {"tab 160 is 1", 3, [](Console& c) { c.tab(160); }, 1, 1},
+        {"tab 80 behind a full row", 81, [](Console& c) { c.tab(80); }, 1, 80},
+    };
+    for (const auto& c : cases) {
+        Screen s;
+        placeAt(s.console, 5, c.column);
+        c.action(s.console);
+        EXPECT_EQ(s.console.cursorRow(), 5 + c.rowStep) << c.name;
+        EXPECT_EQ(s.console.cursorColumn(), c.endColumn) << c.name;
+    }
+}
+
+TEST(Console, ZoneTabAndTabByteWriteBlanks) {
+    struct Case {
+        const char* name;
+        int column;
+        std::function<void(Console&)> action;
+        int lastBlank;
+    } cases[] = {
+        {"next zone", 1, [](Console& c) { c.nextZone(); }, 14},
+        {"next zone one blank", 56, [](Console& c) { c.nextZone(); }, 56},
+        {"tab(5)", 1, [](Console& c) { c.tab(5); }, 4},
+        {"tab byte from 1", 1, [](Console& c) { c.put("\t"); }, 8},
+        {"tab byte from 3", 3, [](Console& c) { c.put("\t"); }, 8},
+        {"tab byte from 8", 8, [](Console& c) { c.put("\t"); }, 8},
+        {"tab byte from 9", 9, [](Console& c) { c.put("\t"); }, 16},
+        {"tab byte from 75", 75, [](Console& c) { c.put("\t"); }, 80},
+    };
+    for (const auto& c : cases) {
+        Screen s;
+        s.console.locate(5, 1);
+        s.console.put(Text(kColumns, 'x'));
+        s.console.locate(5, c.column);
+        c.action(s.console);
+        Text expected(kColumns, 'x');
+        for (int col = c.column; col <= c.lastBlank; ++col) expected[col - 1] = ' ';
+        EXPECT_EQ(s.console.rowText(5), expected) << c.name;
+        EXPECT_EQ(s.console.cursorRow(), 5) << c.name;
+        EXPECT_EQ(s.console.cursorColumn(), c.lastBlank + 1) << c.name;
+    }
+}
+
+TEST(Console, ClearBlanksRows1To24AndKeepsRow25) {
+    std::function<void(Console&)> clears[] = {[](Console& c) { c.clear(); }, [](Console& c) { c.put("\f"); }};
+    for (const auto& clear : clears) {
+        Screen s;
+        s.console.put("top");
+        s.console.locate(24, 5);
+        s.console.put("bottom");
+        s.console.locate(25, 1);
+        s.console.put("status");
+        clear(s.console);
+        for (int r = 1; r <= kScrollRows; ++r) EXPECT_EQ(s.console.rowText(r), kBlankRow) << "row " << r;
+        EXPECT_EQ(s.console.rowText(25), padded("status"));
+        EXPECT_EQ(s.console.cursorRow(), 1);
+        EXPECT_EQ(s.console.cursorColumn(), 1);
+        EXPECT_EQ(s.console.scrollCount(), 0);
+    }
+}
+
+TEST(Console, LocateChecksRowAndColumn) {
+    Screen s;
+    struct {
+        int row, column;
+    } good[] = {{1, 1}, {24, 40}, {25, 80}, {25, 1}, {1, 80}};
+    for (auto p : good) {
+        EXPECT_EQ(runErrorOf([&] { s.console.locate(p.row, p.column); }), 0) << p.row << "," << p.column;
+        EXPECT_EQ(s.console.cursorRow(), p.row);
+        EXPECT_EQ(s.console.cursorColumn(), p.column);
+    }
+    struct {
+        int row, column;
+    } bad[] = {{0, 1}, {26, 1}, {-1, 5}, {1, 0}, {1, 81}, {25, 81}};
+    for (auto p : bad) EXPECT_EQ(runErrorOf([&] { s.console.locate(p.row, p.column); }), 5) << p.row << "," << p.column;
+}
+
+TEST(Console, LocateRefusesRow25WhileLabelsAreShown) {
+    Screen s;
+    s.host.type("\x14\r");
+    s.console.lineInput("");
+    ASSERT_TRUE(s.console.labelsShown());
+    EXPECT_EQ(runErrorOf([&] { s.console.locate(25, 1); }), 5);
+    EXPECT_EQ(runErrorOf([&] { s.console.locate(24, 1); }), 0);
+    s.host.type("\x14\r");
+    s.console.lineInput("");
+    ASSERT_FALSE(s.console.labelsShown());
+    EXPECT_EQ(runErrorOf([&] { s.console.locate(25, 1); }), 0);
+}
+
+TEST(Console, ControlBytesMoveTheCursor) {
+    struct Case {
+        int row, column;
+        uint8_t byte;
+        int endRow, endColumn;
+    } cases[] = {
+        {5, 10, 7, 5, 10},   {5, 10, 10, 6, 1},   {5, 10, 13, 6, 1},   {7, 30, 11, 1, 1},
+        {5, 10, 28, 5, 11},  {5, 80, 28, 6, 1},   {23, 80, 28, 24, 1}, {24, 80, 28, 24, 80},
+        {25, 80, 28, 25, 80}, {24, 10, 28, 24, 11}, {25, 10, 28, 25, 11}, {5, 10, 29, 5, 9},
+        {5, 1, 29, 4, 80},   {2, 1, 29, 1, 80},   {1, 1, 29, 1, 1},    {25, 1, 29, 25, 1},
+        {25, 10, 29, 25, 9}, {5, 10, 30, 4, 10},  {2, 10, 30, 1, 10},  {1, 10, 30, 1, 10},
+        {25, 10, 30, 25, 10}, {5, 10, 31, 6, 10}, {23, 10, 31, 24, 10}, {24, 10, 31, 24, 10},
+        {25, 10, 31, 25, 10},
+    };
+    for (const auto& c : cases) {
+        Screen s;
+        s.console.locate(c.row, c.column);
+        s.console.put(Text(1, static_cast<char>(c.byte)));
+        std::string where = std::to_string(c.byte) + " at " + std::to_string(c.row) + "," + std::to_string(c.column);
+        EXPECT_EQ(s.console.cursorRow(), c.endRow) << where;
+        EXPECT_EQ(s.console.cursorColumn(), c.endColumn) << where;
+        EXPECT_EQ(s.host.beeps(), c.byte == 7 ? 1 : 0) << where;
+        EXPECT_EQ(s.console.scrollCount(), 0) << where;
+        for (int r = 1; r <= kRows; ++r) EXPECT_EQ(s.console.rowText(r), kBlankRow) << where << " row " << r;
+    }
+}
+
+TEST(Console, OtherBytesAreGlyphs) {
+    std::vector<int> glyphs = {1, 2, 3, 4, 5, 6, 8, 32, 65, 127, 128, 196, 255};
+    for (int b = 14; b <= 27; ++b) glyphs.push_back(b);
+    for (int b : glyphs) {
+        Screen s;
+        s.console.put(Text(1, static_cast<char>(b)) + "A");
+        EXPECT_EQ(s.console.cell(1, 1), b) << b;
+        EXPECT_EQ(s.console.cell(1, 2), 'A') << b;
+        EXPECT_EQ(s.console.cursorColumn(), 3) << b;
+    }
+}
+
+TEST(Console, ByteZeroShowsAnEmptyCell) {
+    Screen s;
+    s.console.put(Text("\0A", 2));
+    EXPECT_TRUE(s.console.cell(1, 1) == 0 || s.console.cell(1, 1) == ' ') << int(s.console.cell(1, 1));
+    EXPECT_EQ(s.console.cell(1, 2), 'A');
+    EXPECT_EQ(s.console.cursorColumn(), 3);
+}
+
+TEST(Console, NumberTexts) {
+    struct {
+        long n;
+        const char* number;
+        const char* item;
+    } cases[] = {
+        {0, " 0", " 0 "},         {7, " 7", " 7 "},         {-7, "-7", "-7 "},
+        {10, " 10", " 10 "},      {-1, "-1", "-1 "},        {32767, " 32767", " 32767 "},
+        {-32768, "-32768", "-32768 "}, {175531, " 175531", " 175531 "},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(numberText(c.n), c.number) << c.n;
+        EXPECT_EQ(formatNumber(c.n), c.item) << c.n;
+    }
+}
+
+TEST(Console, CommandTail) {
+    struct {
+        std::string line;
+        std::string tail;
+    } cases[] = {
+        {"  Game.d64  ", "GAME.D64  "},
+        {"", ""},
+        {"    ", ""},
+        {"abc xyz", "ABC XYZ"},
+        {"\tfile", "\tFILE"},
+        {"a-z_{}@[`", "A-Z_{}@[`"},
+        {"\x84z\xe4", "\x84Z\xe4"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(commandTail(c.line), c.tail) << c.line;
+        ScriptedHost host;
+        Console console(host, c.line);
+        EXPECT_EQ(commandTail(console), c.tail) << c.line;
+    }
+}
+
+TEST(Console, PollKey) {
+    IdleHost idle;
+    Console quiet(idle, "");
+    EXPECT_EQ(quiet.pollKey(), "");
+
+    Screen s;
+    s.host.press(scanKey(scan::Down));
+    s.host.type("q");
+    EXPECT_EQ(s.console.pollKey(), Text("\0\x50", 2));
+    EXPECT_EQ(s.console.pollKey(), "q");
+}
+
+}  // namespace

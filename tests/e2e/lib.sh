@@ -1,0 +1,76 @@
+# Helpers for the end-to-end scripts: checks with a closing tally, images made
+# by cc1541 (a D64 tool independent of this project), and a tmux terminal.
+set -u
+BIN=$(cd "$1" && pwd)
+SHIM=${2:+$(readlink -f "$2")}
+WORK=$(mktemp -d)
+TMUX_SOCKET="d64e2e-$$-0"
+sessions=0
+passed=0
+failed=0
+trap 'tmux -L "$TMUX_SOCKET" kill-server 2>/dev/null; rm -rf "$WORK"' EXIT
+cd "$WORK" || exit 1
+
+for tool in cc1541 tmux; do
+  command -v "$tool" >/dev/null || { echo "missing tool: $tool (make test installs it)"; exit 1; }
+done
+
+ok() { passed=$((passed + 1)); echo "ok: $1"; }
+bad() { failed=$((failed + 1)); echo "FAILED: $1"; }
+check() { # check NAME COMMAND...
+  local name=$1; shift
+  if "$@"; then ok "$name"; else bad "$name"; fi
+}
+same_file() { cmp -s "$1" "$2"; }
+contains() { grep -qF -- "$2" "$1"; }
+no_escape() { ! grep -q $'\x1b' "$1"; }
+
+finish() {
+  echo "$passed passed, $failed failed"
+  [ "$failed" -eq 0 ]
+}
+
+# make_image FILE NAME: a blank 35-track image with a disk name and ID.
+make_image() {
+  cc1541 -n "$2" -i "ab" "$1" >/dev/null || { echo "cc1541 failed"; exit 1; }
+}
+
+# The 16 bytes of the disk name field, as hex.
+name_hex() { dd if="$1" bs=1 skip=91536 count=16 2>/dev/null | od -An -tx1 | tr -d ' \n'; }
+
+# Every byte but the name field must be unchanged.
+same_but_name() {
+  cmp -s <(head -c 91536 "$1") <(head -c 91536 "$2") &&
+    cmp -s <(tail -c +91553 "$1") <(tail -c +91553 "$2")
+}
+
+tm() { tmux -L "$TMUX_SOCKET" "$@"; }
+
+# term_start COMMAND: a fresh 80x25 terminal running COMMAND in $WORK.
+term_start() {
+  tm kill-server 2>/dev/null
+  sessions=$((sessions + 1))
+  TMUX_SOCKET="d64e2e-$$-$sessions"
+  tm -f /dev/null new-session -d -x 80 -y 25 -s e2e "cd '$WORK' && $1; sleep 600"
+  tm set-option -t e2e status off >/dev/null
+}
+screen() { tm capture-pane -p -t e2e; }
+# wait_for TEXT: until the terminal shows TEXT (at most 10 s).
+wait_for() {
+  local i
+  for i in $(seq 1 200); do
+    screen | grep -qF -- "$1" && return 0
+    sleep 0.05
+  done
+  echo "--- terminal did not show: $1"; screen; return 1
+}
+keys() { tm send-keys -t e2e "$@"; }
+
+# block FIRST COUNT CODE: the 683-byte error block with CODE (octal, as
+# printf takes it) at FIRST..FIRST+COUNT-1 and code 1 elsewhere.
+block() {
+  ones() { head -c "$1" /dev/zero | tr '\0' '\001'; }
+  ones "$1"
+  head -c "$2" /dev/zero | tr '\0' "\\$3"
+  ones $((683 - $1 - $2))
+}

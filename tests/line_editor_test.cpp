@@ -1,0 +1,383 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console.h"
+#include "scripted_host.h"
+
+namespace {
+
+// Keys for the editor: byte keys and scan keys in order.
+struct Keys {
+    std::vector<KeyText> list;
+    Keys& type(std::string_view text) {
+        for (char c : text) list.push_back(KeyText(1, c));
+        return *this;
+    }
+    Keys& ctrl(int byte) {
+        list.push_back(KeyText(1, static_cast<char>(byte)));
+        return *this;
+    }
+    Keys& press(uint8_t code, int times = 1) {
+        for (int i = 0; i < times; ++i) list.push_back(scanKey(code));
+        return *this;
+    }
+};
+
+Keys type(std::string_view text) { return Keys().type(text); }
+
+Text padded(std::string_view text) {
+    Text row(text);
+    row.resize(kColumns, ' ');
+    return row;
+}
+
+// A pattern that shows where each byte of a long line went.
+Text pattern(size_t length) {
+    Text t;
+    for (size_t i = 0; i < length; ++i) t += static_cast<char>('A' + i % 26);
+    return t;
+}
+
+struct Editor {
+    explicit Editor(int startRow = 1) : host(startRow) {}
+    // The keys, Enter, and the line the editor returns.
+    Text enter(const Keys& keys, std::string_view prompt = "") {
+        for (const auto& k : keys.list) host.press(k);
+        host.type("\r");
+        return console.lineInput(prompt);
+    }
+    // The status the run ends with; -1 when lineInput returned.
+    int endStatus(const Keys& keys, std::string_view prompt = "") {
+        for (const auto& k : keys.list) host.press(k);
+        try {
+            console.lineInput(prompt);
+        } catch (const ProgramEnd& e) {
+            return e.status;
+        }
+        return -1;
+    }
+    ScriptedHost host;
+    Console console{host, ""};
+};
+
+struct Case {
+    const char* name;
+    Keys keys;
+    Text line;
+};
+
+void expectLines(const std::vector<Case>& cases) {
+    for (const auto& c : cases) {
+        Editor e;
+        EXPECT_EQ(e.enter(c.keys), c.line) << c.name;
+        EXPECT_EQ(e.host.beeps(), 0) << c.name;
+    }
+}
+
+TEST(LineEditor, TypingOverwritesUnlessInsertIsOn) {
+    expectLines({
+        {"typed bytes", type("abc"), "abc"},
+        {"nothing typed", Keys(), ""},
+        {"Home then X replaces the first byte", type("abc").press(scan::Home).type("X"), "Xbc"},
+        {"overwrite runs on past the end", type("abc").press(scan::Home).press(scan::Right, 2).type("XYZ"), "abXYZ"},
+        {"Enter in the middle gives the whole line", type("abcdef").press(scan::Left, 3), "abcdef"},
+        {"Enter at the start gives the whole line", type("abcdef").press(scan::Home), "abcdef"},
+        {"Ins inserts", type("abc").press(scan::Home).press(scan::Ins).type("XY"), "XYabc"},
+        {"Ctrl-R inserts", type("abc").press(scan::Home).ctrl(18).type("X"), "Xabc"},
+        {"Ins twice overwrites again", type("abc").press(scan::Home).press(scan::Ins, 2).type("X"), "Xbc"},
+        {"bytes above 127", type("\x84\xe1\xff"), "\x84\xe1\xff"},
+    });
+}
+
+TEST(LineEditor, CtrlLettersThatAreTyped) {
+    for (int b : {1, 4, 15, 16, 17, 19, 22, 23, 24, 25, 26}) {
+        Editor e;
+        Text byte(1, static_cast<char>(b));
+        EXPECT_EQ(e.enter(type("a").ctrl(b).type("b")), "a" + byte + "b") << b;
+        EXPECT_EQ(e.host.beeps(), 0) << b;
+        EXPECT_EQ(e.console.cell(1, 2), b) << b;
+    }
+}
+
+TEST(LineEditor, Deleting) {
+    expectLines({
+        {"Backspace at the end", type("abc").ctrl(8), "ab"},
+        {"Backspace in the middle", type("abcd").press(scan::Left, 2).ctrl(8), "acd"},
+        {"Backspace moves the edit position", type("abcd").press(scan::Left, 2).ctrl(8).type("X"), "aXd"},
+        {"Backspace at the start deletes the byte under it", type("abc").press(scan::Home).ctrl(8), "bc"},
+        {"Backspace on an empty line", Keys().ctrl(8).type("a"), "a"},
+        {"Del at the start", type("abc").press(scan::Home).press(scan::Del), "bc"},
+        {"Del in the middle", type("abcd").press(scan::Left, 2).press(scan::Del), "abd"},
+        {"Del at the end", type("abc").press(scan::Del), "abc"},
+        {"Ctrl-End", type("abcdef").press(scan::Left, 3).press(scan::CtrlEnd), "abc"},
+        {"Ctrl-E", type("abcdef").press(scan::Left, 3).ctrl(5), "abc"},
+        {"Ctrl-End at the start", type("abc").press(scan::Home).press(scan::CtrlEnd), ""},
+        {"Esc", type("abc").ctrl(27).type("xy"), "xy"},
+        {"Esc in the middle", type("abc").press(scan::Left).ctrl(27), ""},
+        {"Ctrl-U", type("abc").ctrl(21), ""},
+    });
+}
+
+TEST(LineEditor, Moving) {
+    expectLines({
+        {"Left", type("abc").press(scan::Left, 2).type("X"), "aXc"},
+        {"Ctrl-]", type("abc").ctrl(29).ctrl(29).type("X"), "aXc"},
+        {"Left at the start stays", type("ab").press(scan::Home).press(scan::Left).type("X"), "Xb"},
+        {"Right", type("abc").press(scan::Home).press(scan::Right).type("X"), "aXc"},
+        {"Ctrl-\\", type("abc").press(scan::Home).ctrl(28).type("X"), "aXc"},
+        {"Right at the end appends a blank", type("ab").press(scan::Right), "ab "},
+        {"Ctrl-\\ at the end appends a blank", type("ab").ctrl(28).ctrl(28).type("c"), "ab  c"},
+        {"Ctrl-K", type("abc").ctrl(11).type("X"), "Xbc"},
+        {"End", type("abc").press(scan::Home).press(scan::End).type("d"), "abcd"},
+        {"Ctrl-N", type("abc").press(scan::Home).ctrl(14).type("d"), "abcd"},
+        {"Ctrl-Left", type("one two three").press(scan::CtrlLeft).type("X"), "one two Xhree"},
+        {"Ctrl-Left twice", type("one two three").press(scan::CtrlLeft, 2).type("X"), "one Xwo three"},
+        {"Ctrl-Left inside a word", type("one two").press(scan::Left).press(scan::CtrlLeft).type("X"), "one Xwo"},
+        {"Ctrl-B", type("one two").ctrl(2).type("X"), "one Xwo"},
+        {"Ctrl-Left over signs", type("ab.,cd").press(scan::CtrlLeft, 2).type("X"), "Xb.,cd"},
+        {"Ctrl-Right", type("one two three").press(scan::Home).press(scan::CtrlRight).type("X"), "one Xwo three"},
+        {"Ctrl-Right inside a word", type("one two").press(scan::Home).press(scan::Right).press(scan::CtrlRight).type("X"),
+         "one Xwo"},
+        {"Ctrl-F", type("one two").press(scan::Home).ctrl(6).type("X"), "one Xwo"},
+        {"Ctrl-Right over signs", type("ab,;cd").press(scan::Home).press(scan::CtrlRight).type("X"), "ab,;Xd"},
+        {"Ctrl-Right from the last word", type("one two").press(scan::Home).press(scan::CtrlRight, 2).type("X"),
+         "one twoX"},
+        {"digits are part of words", type("a1.b2").press(scan::Home).press(scan::CtrlRight).type("X"), "a1.X2"},
+    });
+}
+
+TEST(LineEditor, TabFillsToAMultipleOf8) {
+    expectLines({
+        {"Tab on an empty line", Keys().ctrl(9), Text(8, ' ')},
+        {"Tab after two bytes", type("ab").ctrl(9).type("c"), "ab      c"},
+        {"Tab after seven bytes", type("abcdefg").ctrl(9), "abcdefg "},
+        {"Tab after eight bytes", type("abcdefgh").ctrl(9), "abcdefgh" + Text(8, ' ')},
+        {"Tab inserts blanks in insert mode", type("ab").press(scan::Home).press(scan::Ins).ctrl(9), Text(8, ' ') + "ab"},
+    });
+}
+
+TEST(LineEditor, IgnoredKeysDoNothing) {
+    Keys ignored;
+    for (uint8_t f = scan::F1; f <= scan::F10; ++f) ignored.press(f);
+    ignored.press(scan::F11).press(scan::F12).ctrl(10);
+    for (const auto& k : ignored.list) {
+        Editor e;
+        Keys keys = type("ab");
+        keys.list.push_back(k);
+        keys.type("c");
+        EXPECT_EQ(e.enter(keys), "abc") << int(static_cast<uint8_t>(k.back()));
+        EXPECT_EQ(e.host.beeps(), 0) << int(static_cast<uint8_t>(k.back()));
+    }
+}
+
+TEST(LineEditor, OtherKeysBeep) {
+    Keys beeping;
+    beeping.press(scan::Up).press(scan::Down).press(scan::CtrlHome).press(scan::PageUp).press(scan::PageDown);
+    beeping.ctrl(7).ctrl(12);
+    for (const auto& k : beeping.list) {
+        Editor e;
+        Keys keys = type("ab");
+        keys.list.push_back(k);
+        keys.type("c");
+        EXPECT_EQ(e.enter(keys), "abc") << int(static_cast<uint8_t>(k.back()));
+        EXPECT_EQ(e.host.beeps(), 1) << int(static_cast<uint8_t>(k.back()));
+    }
+}
+
+TEST(LineEditor, LineHoldsAtMost255Bytes) {
+    const Text full(kMaxLine, 'a');
+    struct {
+        const char* name;
+        Keys keys;
+        Text line;
+        int beeps;
+    } cases[] = {
+        {"256th byte", type(full).type("b"), full, 1},
+        {"256th byte is a Ctrl letter", type(full).ctrl(1), full, 1},
+        {"insert into a full line", type(full).press(scan::Home).press(scan::Ins).type("b"), full, 1},
+        {"overwrite in a full line", type(full).press(scan::Home).type("b"), "b" + Text(kMaxLine - 1, 'a'), 0},
+        {"room again after a delete", type(full).ctrl(8).type("b"), Text(kMaxLine - 1, 'a') + "b", 0},
+    };
+    for (const auto& c : cases) {
+        Editor e;
+        EXPECT_EQ(e.enter(c.keys), c.line) << c.name;
+        EXPECT_EQ(e.host.beeps(), c.beeps) << c.name;
+    }
+}
+
+TEST(LineEditor, WhichKeysEndInsertMode) {
+    // Each script turns insert mode on, presses the key, then types X.
+    expectLines({
+        {"Left ends it", type("abcd").press(scan::Home).press(scan::Right).press(scan::Ins).press(scan::Left).type("X"),
+         "Xbcd"},
+        {"Right ends it", type("abcd").press(scan::Home).press(scan::Ins).press(scan::Right).type("X"), "aXcd"},
+        {"Home ends it", type("abcd").press(scan::Ins).press(scan::Home).type("X"), "Xbcd"},
+        {"Ctrl-Left ends it", type("ab cd").press(scan::Ins).press(scan::CtrlLeft).type("X"), "ab Xd"},
+        {"Ctrl-Right ends it", type("ab cd").press(scan::Home).press(scan::Ins).press(scan::CtrlRight).type("X"),
+         "ab Xd"},
+        {"Ctrl-Enter ends it", type("abcd").press(scan::Home).press(scan::Ins).ctrl(10).type("X"), "Xbcd"},
+        {"Backspace keeps it", type("abcd").press(scan::Left, 2).press(scan::Ins).ctrl(8).type("X"), "aXcd"},
+        {"Tab keeps it", type("ab").press(scan::Home).press(scan::Ins).ctrl(9).type("X"), Text(8, ' ') + "Xab"},
+        {"Del keeps it", type("abcd").press(scan::Home).press(scan::Ins).press(scan::Del).type("X"), "Xbcd"},
+        {"Ctrl-T keeps it", type("abcd").press(scan::Home).press(scan::Ins).ctrl(20).ctrl(20).type("X"), "Xabcd"},
+        {"F1 keeps it", type("abcd").press(scan::Home).press(scan::Ins).press(scan::F1).type("X"), "Xabcd"},
+    });
+    Editor beeped;
+    EXPECT_EQ(beeped.enter(type("abcd").press(scan::Home).press(scan::Ins).press(scan::Up).type("X")), "Xabcd");
+}
+
+TEST(LineEditor, InsertModeStartsOffOnEveryLine) {
+    Editor e;
+    e.host.press(scanKey(scan::Ins));
+    e.host.type("\r");
+    e.console.lineInput("");
+    EXPECT_EQ(e.enter(type("abc").press(scan::Home).type("X")), "Xbc");
+}
+
+TEST(LineEditor, PromptIsWrittenWithoutTheFitRule) {
+    Editor e;
+    e.console.locate(1, 78);
+    EXPECT_EQ(e.enter(type("xy"), "abcde"), "xy");
+    EXPECT_EQ(e.console.rowText(1), Text(77, ' ') + "abc");
+    EXPECT_EQ(e.console.rowText(2), padded("dexy"));
+    EXPECT_EQ(e.console.cursorRow(), 3);
+    EXPECT_EQ(e.console.cursorColumn(), 1);
+}
+
+TEST(LineEditor, RowShowsTheEditedLine) {
+    struct {
+        const char* name;
+        Keys keys;
+        const char* shown;
+    } cases[] = {
+        {"typed", type("abc"), "? abc"},
+        {"Del moves the tail left", type("abcdef").press(scan::Home).press(scan::Del), "? bcdef"},
+        {"Backspace moves the tail left", type("abcdef").press(scan::Left, 2).ctrl(8), "? abcef"},
+        {"Ctrl-End blanks the tail", type("abcdef").press(scan::Left, 3).press(scan::CtrlEnd), "? abc"},
+        {"Esc keeps the prompt", type("abcdef").ctrl(27), "? "},
+        {"Esc then a shorter line", type("abcdef").ctrl(27).type("xy"), "? xy"},
+        {"insert moves the tail right", type("abc").press(scan::Home).press(scan::Ins).type("X"), "? Xabc"},
+        {"overwrite", type("abc").press(scan::Home).type("X"), "? Xbc"},
+        {"Right at the end", type("ab").press(scan::Right).type("c"), "? ab c"},
+    };
+    for (const auto& c : cases) {
+        Editor e;
+        e.enter(c.keys, "? ");
+        EXPECT_EQ(e.console.rowText(1), padded(c.shown)) << c.name;
+        EXPECT_EQ(e.console.rowText(2), padded("")) << c.name;
+        EXPECT_EQ(e.console.cursorRow(), 2) << c.name;
+        EXPECT_EQ(e.console.cursorColumn(), 1) << c.name;
+    }
+}
+
+TEST(LineEditor, LongLineWrapsOntoTheNextRow) {
+    const Text line = pattern(100);
+    Editor e;
+    EXPECT_EQ(e.enter(type(line).press(scan::Home)), line);
+    EXPECT_EQ(e.console.rowText(1), line.substr(0, 80));
+    EXPECT_EQ(e.console.rowText(2), padded(line.substr(80)));
+    EXPECT_EQ(e.console.cursorRow(), 3);
+    EXPECT_EQ(e.console.cursorColumn(), 1);
+
+    Editor deleted;
+    EXPECT_EQ(deleted.enter(type(line).press(scan::Home).press(scan::Del)), line.substr(1));
+    EXPECT_EQ(deleted.console.rowText(1), line.substr(1, 80));
+    EXPECT_EQ(deleted.console.rowText(2), padded(line.substr(81)));
+
+    Editor erased;
+    EXPECT_EQ(erased.enter(type(line).ctrl(27).type("xy")), "xy");
+    EXPECT_EQ(erased.console.rowText(1), padded("xy"));
+    EXPECT_EQ(erased.console.rowText(2), padded(""));
+    EXPECT_EQ(erased.console.cursorRow(), 2);
+}
+
+TEST(LineEditor, PromptFillingARowStartsTheLineOnTheNext) {
+    Editor e;
+    EXPECT_EQ(e.enter(type("ab"), Text(kColumns, '>')), "ab");
+    EXPECT_EQ(e.console.rowText(1), Text(kColumns, '>'));
+    EXPECT_EQ(e.console.rowText(2), padded("ab"));
+    EXPECT_EQ(e.console.cursorRow(), 3);
+
+    Editor empty;
+    EXPECT_EQ(empty.enter(Keys(), Text(kColumns, '>')), "");
+    EXPECT_EQ(empty.console.cursorRow(), 2);
+    EXPECT_EQ(empty.console.rowText(2), padded(""));
+}
+
+TEST(LineEditor, LongLineAtTheBottomScrollsAndStaysEditable) {
+    const Text line = pattern(100);
+    Editor e(kScrollRows);
+    e.console.locate(25, 1);
+    e.console.put("status");
+    e.console.locate(kScrollRows, 1);
+    EXPECT_EQ(e.enter(type(line).press(scan::Home).type("#")), "#" + line.substr(1));
+    EXPECT_EQ(e.console.rowText(22), "#" + line.substr(1, 79));
+    EXPECT_EQ(e.console.rowText(23), padded(line.substr(80)));
+    EXPECT_EQ(e.console.rowText(24), padded(""));
+    EXPECT_EQ(e.console.rowText(25), padded("status"));
+    EXPECT_EQ(e.console.cursorRow(), kScrollRows);
+    EXPECT_EQ(e.console.cursorColumn(), 1);
+}
+
+TEST(LineEditor, LongLineAtTheBottomShrinks) {
+    Editor e(kScrollRows);
+    EXPECT_EQ(e.enter(type(pattern(100)).ctrl(27).type("xy")), "xy");
+    EXPECT_EQ(e.console.rowText(23), padded("xy"));
+    EXPECT_EQ(e.console.rowText(24), padded(""));
+    EXPECT_EQ(e.console.cursorRow(), kScrollRows);
+    EXPECT_EQ(e.console.scrollCount(), 1);
+}
+
+// A line edited on row 25 continues on row 24 once rows 1-24 have moved up;
+// it must show once, and only the wrap and the Enter move the screen.
+TEST(LineEditor, LongLineOnRow25ShowsOnce) {
+    const Text line = pattern(85);
+    Editor e;
+    e.console.locate(25, 1);
+    EXPECT_EQ(e.enter(type(line).type("xyz")), line + "xyz");
+    EXPECT_EQ(e.console.rowText(25), line.substr(0, 80));
+    EXPECT_EQ(e.console.rowText(23), padded(line.substr(80) + "xyz"));
+    EXPECT_EQ(e.console.rowText(22), padded(""));
+    EXPECT_EQ(e.console.cursorRow(), kScrollRows);
+    EXPECT_EQ(e.console.cursorColumn(), 1);
+    EXPECT_EQ(e.console.scrollCount(), 2);
+}
+
+TEST(LineEditor, CtrlTTogglesTheLabelLine) {
+    Editor e;
+    EXPECT_EQ(e.enter(type("ab").ctrl(20).type("c")), "abc");
+    EXPECT_TRUE(e.console.labelsShown());
+    EXPECT_NE(e.console.rowText(25), padded(""));
+    EXPECT_EQ(e.host.beeps(), 0);
+    EXPECT_EQ(e.enter(Keys().ctrl(20)), "");
+    EXPECT_FALSE(e.console.labelsShown());
+}
+
+TEST(LineEditor, BreakEndsTheRun) {
+    struct {
+        const char* name;
+        Keys keys;
+    } cases[] = {
+        {"Ctrl-C", type("ab").press(scan::Home).ctrl(3)},
+        {"Ctrl-Break", type("ab").press(scan::Left).press(scan::Break)},
+        {"end of input", type("ab").press(scan::Home)},
+    };
+    for (const auto& c : cases) {
+        Editor e;
+        EXPECT_EQ(e.endStatus(c.keys, "? "), 0) << c.name;
+        EXPECT_EQ(e.console.rowText(1), padded("? ab*Break*")) << c.name;
+        EXPECT_EQ(e.console.rowText(2), padded("")) << c.name;
+    }
+}
+
+TEST(LineEditor, BreakShowsTheEndPromptWhenInteractive) {
+    Editor e;
+    e.host.setInteractive(true);
+    EXPECT_EQ(e.endStatus(type("ab").ctrl(3).type("x"), "? "), 0);
+    EXPECT_EQ(e.console.rowText(1), padded("? ab*Break*"));
+    EXPECT_EQ(e.console.rowText(2).rfind("Hit any key to return to system", 0), 0u) << e.console.rowText(2);
+}
+
+}  // namespace

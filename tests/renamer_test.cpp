@@ -1,0 +1,168 @@
+#include "renamer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "scripted_host.h"
+#include "test_image.h"
+
+namespace {
+
+const std::string kBanner =
+    "C64 Disk Image Renamer v1.0\n"
+    "Written for 1541 disk images by the d64tools team\n"
+    "\n";
+
+struct RenamerRun {
+    int status;
+    std::string out;  // what a redirected output receives
+    int beeps;
+};
+
+RenamerRun rename(const std::string& commandLine, const std::string& keys) {
+    ScriptedHost host;
+    host.type(keys);
+    Console console(host, commandLine);
+    int status = runRenamer(console);
+    host.present(console);
+    return {status, host.transcript(), host.beeps()};
+}
+
+std::string nameField(const std::string& image) { return image.substr(91536, 16); }
+
+std::string field(std::initializer_list<int> bytes, size_t padTo16With = 160) {
+    std::string f;
+    for (int b : bytes) f += static_cast<char>(b);
+    f.resize(16, static_cast<char>(padTo16With));
+    return f;
+}
+
+class Renamer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        path = dir.file("game.d64");
+        writeFile(path, imageBytes(kPlainLength, "GAMES"));
+    }
+    TempDir dir;
+    std::string path;
+};
+
+TEST_F(Renamer, InstructionsForBothHelpForms) {
+    const std::string instructions =
+        "Instructions: \n"
+        "\n"
+        "Type ZANTO (or whatever you have called this file) and press ENTER.\n"
+        "You will be prompted for a filename, this is for the D64 file you\n"
+        "wish to rename the diskname on.   If it exists, you will then see\n"
+        "the current disk name of the image.\n"
+        "\n"
+        "Simply type in the new name when prompted and the operation will be\n"
+        "performed. \n"
+        "\n";
+    for (const char* tail : {"/?", "?", "  ?"}) {
+        RenamerRun r = rename(tail, "");
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, kBanner + instructions) << tail;
+    }
+}
+
+TEST_F(Renamer, RenamesFromTheCommandTailResolvingCase) {
+    std::string before = readFile(path);
+    // The tail arrives upper-cased; the file on disk is lower-case.
+    RenamerRun r = rename(dir.path() + "/GAME.D64", "Games 1\r");
+    EXPECT_EQ(r.status, 0);
+    std::string shown = "GAMES" + std::string(11, '\0');
+    EXPECT_EQ(r.out, kBanner + "Current Diskname is: " + shown +
+                         "\n\nNew Diskname: Games 1\n\nOperation Complete!\n");
+    std::string after = readFile(path);
+    EXPECT_EQ(nameField(after), field({103, 65, 77, 69, 83, 32, 49}));
+    // Nothing else changed.
+    EXPECT_EQ(after.substr(0, 91536), before.substr(0, 91536));
+    EXPECT_EQ(after.substr(91552), before.substr(91552));
+}
+
+TEST_F(Renamer, PathTypedAtThePrompt) {
+    RenamerRun r = rename("", path + "\rX\r");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("Pathname for D64 Image: " + path + "\n"), std::string::npos);
+    EXPECT_EQ(nameField(readFile(path)), field({'x'}));
+}
+
+TEST_F(Renamer, NewNameFieldIsConvertedAndPadded) {
+    struct {
+        const char* name;
+        std::string typed;
+        std::string field;
+    } cases[] = {
+        {"one blank is a name", " ", field({32})},
+        {"cut after 16 bytes", "ABCDEFGHIJKLMNOPQRST", "abcdefghijklmnop"},
+        {"case swap and the edges of the ranges", "@`[{\x80\x81_\x7f", field({96, 64, 123, 91, 96, 129, 127, 95})},
+        {"digits and punctuation stay", "1541 !?", field({'1', '5', '4', '1', 32, '!', '?'})},
+    };
+    for (const auto& c : cases) {
+        writeFile(path, imageBytes(kPlainLength));
+        RenamerRun r = rename(path, c.typed + "\r");
+        EXPECT_EQ(r.status, 0) << c.name;
+        EXPECT_EQ(nameField(readFile(path)), c.field) << c.name;
+    }
+}
+
+TEST_F(Renamer, StoredNameIsShownAsItStands) {
+    std::string image = imageBytes(kPlainLength);
+    std::string stored = field({'A', 16, 196, 0, 'z', 27, '[', '2', 'J'});
+    image.replace(91536, 16, stored);
+    writeFile(path, image);
+    RenamerRun r = rename(path, "");
+    std::string shown = stored;
+    for (char& c : shown)
+        if (static_cast<uint8_t>(c) == 160) c = '\0';
+    EXPECT_NE(r.out.find("Current Diskname is: " + shown + "\n"), std::string::npos);
+}
+
+TEST_F(Renamer, EndsWithoutWriting) {
+    writeFile(dir.file("long.d64"), imageBytes(kWithErrorsLength));
+    writeFile(dir.file("short.d64"), imageBytes(kPlainLength - 1));
+    const std::string invalid = "\nInvalid Disk Image OR a Disk Image with more than 35 tracks or GCR Encoded.\n";
+    const std::string checkName = "\nPlease check the filename and try again.\n";
+    struct {
+        const char* name;
+        std::string tail, keys, endsWith;
+    } cases[] = {
+        {"empty answer aborts", path, "\r", "New Diskname: \n\nAborted.\n"},
+        {"image with error block", dir.file("long.d64"), "", invalid},
+        {"one byte short", dir.file("short.d64"), "", invalid},
+        {"empty typed path", "", "\r", "Pathname for D64 Image: \n" + checkName},
+        {"missing file", dir.file("none.d64"), "", kBanner + checkName},
+        {"missing folder", dir.file("no/such.d64"), "", kBanner + checkName},
+        {"a folder", dir.path(), "", kBanner + checkName},
+        {"input ends at the new name", path, "Na", "New Diskname: Na*Break*"},
+        {"ctrl-c at the new name", path, "Na\x03", "New Diskname: Na*Break*"},
+    };
+    for (const auto& c : cases) {
+        std::string images[] = {readFile(path), readFile(dir.file("long.d64"))};
+        RenamerRun r = rename(c.tail, c.keys);
+        EXPECT_EQ(r.status, 0) << c.name;
+        ASSERT_GE(r.out.size(), c.endsWith.size()) << c.name;
+        EXPECT_EQ(r.out.substr(r.out.size() - c.endsWith.size()), c.endsWith) << c.name << "\n" << r.out;
+        EXPECT_EQ(readFile(path), images[0]) << c.name;
+        EXPECT_EQ(readFile(dir.file("long.d64")), images[1]) << c.name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.file("none.d64")));
+}
+
+TEST_F(Renamer, BreakAtAPersonsKeyboardShowsTheEndOfRunPrompt) {
+    ScriptedHost host;
+    host.setInteractive(true);
+    host.type("Ab\x03");
+    host.type("x");  // the key that answers the prompt
+    Console console(host, path);
+    EXPECT_EQ(runRenamer(console), 0);
+    host.present(console);
+    const std::string tail = "New Diskname: Ab*Break*\nHit any key to return to system\n";
+    EXPECT_EQ(host.transcript().substr(host.transcript().size() - tail.size()), tail);
+    EXPECT_EQ(host.keysLeft(), 0u);
+    EXPECT_EQ(nameField(readFile(path)), field({'G', 'A', 'M', 'E', 'S'}));
+}
+
+}  // namespace
