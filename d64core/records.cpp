@@ -1,0 +1,59 @@
+#include "records.h"
+
+#include <algorithm>
+
+namespace {
+
+template <size_t N>
+std::array<uint8_t, N> bytesAt(const SectorBuffer& s, size_t offset) {
+    std::array<uint8_t, N> out;
+    std::copy_n(s.begin() + static_cast<long>(offset), N, out.begin());
+    return out;
+}
+
+uint16_t wordAt(const SectorBuffer& s, size_t offset) {
+    return static_cast<uint16_t>(s[offset] | (s[offset + 1] << 8));
+}
+
+}  // namespace
+
+const std::array<FileTypePair, 21> kFileTypePairs = {{
+    {0, " "},      {128, "DEL"},  {129, "SEQ"},  {130, "PRG"},  {131, "USR"},  {132, "REL"},
+    {1, "*SEQ"},   {2, "*PRG"},   {3, "*USR"},   {4, "*REL"},   {160, "@DEL"}, {161, "@SEQ"},
+    {162, "@PRG"}, {163, "@USR"}, {164, "@REL"}, {192, "DEL<"}, {193, "SEQ<"}, {194, "PRG<"},
+    {195, "USR<"}, {196, "REL<"}, {255, "*"},
+}};
+
+TrackSector linkOf(const SectorBuffer& sector) { return {sector[0], sector[1]}; }
+
+HeaderSector headerOf(const SectorBuffer& s) {
+    return {{s[headerField::kDirectoryTrack], s[headerField::kDirectorySector]},
+            s[headerField::kFormat],
+            bytesAt<kNameLength>(s, headerField::kDiskName),
+            bytesAt<2>(s, headerField::kDiskId),
+            bytesAt<2>(s, headerField::kDosType)};
+}
+
+DirectoryEntry entryOf(const SectorBuffer& s, int slot) {
+    size_t at = slotOffset(slot);
+    return {s[at + entryField::kType],
+            {s[at + entryField::kFirstTrack], s[at + entryField::kFirstSector]},
+            bytesAt<kNameLength>(s, at + entryField::kName),
+            wordAt(s, at + entryField::kBlocks)};
+}
+
+uint16_t loadAddressOf(const SectorBuffer& firstSector) { return wordAt(firstSector, 2); }
+
+FileTypeTable makeFileTypeTable() {
+    FileTypeTable table;
+    for (const auto& pair : kFileTypePairs) {
+        table[pair.code] = std::string(pair.text);
+        if (pair.text == "*") break;
+    }
+    return table;
+}
+
+bool isListedFileType(uint8_t type) {
+    return (type >= 1 && type <= 4) || (type >= 128 && type <= 132) || (type >= 160 && type <= 164) ||
+           (type >= 192 && type <= 196);
+}

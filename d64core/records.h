@@ -1,0 +1,80 @@
+// The records inside sectors: the chain link, the header sector, directory
+// entries, a program file's load address, and the file-type texts.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "geometry.h"
+
+// Offsets below are 0-based within a sector; numbers are stored low byte first.
+
+// Bytes 0 and 1 of every sector of a chain: the next sector, or (track 0)
+// the end of the chain with byte 1 telling how far the sector is used.
+TrackSector linkOf(const SectorBuffer& sector);
+
+// The header sector: track 18, sector 0.
+namespace headerField {
+constexpr size_t kDirectoryTrack = 0;
+constexpr size_t kDirectorySector = 1;
+constexpr size_t kFormat = 2;        // 65 ('A') on a 1541/4040 disk
+constexpr size_t kDiskName = 144;    // 16 bytes, padded with 160
+constexpr size_t kDiskId = 162;      // 2 bytes
+constexpr size_t kDosType = 165;     // 2 bytes
+}  // namespace headerField
+constexpr TrackSector kHeaderSector{18, 0};
+constexpr size_t kNameLength = 16;
+constexpr uint8_t kNamePadding = 160;
+
+struct HeaderSector {
+    TrackSector directory;  // track 0: the disk has no directory chain
+    uint8_t format;
+    std::array<uint8_t, kNameLength> diskName;
+    std::array<uint8_t, 2> diskId;
+    std::array<uint8_t, 2> dosType;
+};
+HeaderSector headerOf(const SectorBuffer& sector);
+
+// A directory sector holds eight 32-byte slots; slot 1's first two bytes are
+// the sector's link.
+constexpr int kSlotsPerSector = 8;
+constexpr size_t kSlotSize = 32;
+namespace entryField {
+constexpr size_t kType = 2;          // 0: an empty slot
+constexpr size_t kFirstTrack = 3;
+constexpr size_t kFirstSector = 4;
+constexpr size_t kName = 5;          // 16 bytes, padded with 160
+constexpr size_t kBlocks = 30;       // 2 bytes
+}  // namespace entryField
+
+// 0-based offset of slot 1..8 in its sector.
+constexpr size_t slotOffset(int slot) { return kSlotSize * static_cast<size_t>(slot - 1); }
+
+struct DirectoryEntry {
+    uint8_t type;
+    TrackSector first;
+    std::array<uint8_t, kNameLength> name;
+    uint16_t blocks;
+};
+DirectoryEntry entryOf(const SectorBuffer& sector, int slot);
+
+// Bytes 2 and 3 of a program file's first sector.
+uint16_t loadAddressOf(const SectorBuffer& firstSector);
+
+// The texts of the file-type bytes ("PRG", "*SEQ", "@USR", "REL<" ...),
+// indexed by the byte; empty for a code that has none.
+using FileTypeTable = std::array<std::string, 256>;
+
+struct FileTypePair {
+    uint8_t code;
+    std::string_view text;
+};
+// In the order the table is filled, up to and including the pair "*".
+extern const std::array<FileTypePair, 21> kFileTypePairs;
+
+FileTypeTable makeFileTypeTable();
+// The catalogue lists a slot only when its type byte is one of these:
+// 1..4, 128..132, 160..164 or 192..196.
+bool isListedFileType(uint8_t type);

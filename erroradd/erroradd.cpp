@@ -1,0 +1,134 @@
+#include "erroradd.h"
+
+#include "errorcodes.h"
+#include "geometry.h"
+#include "program.h"
+
+namespace {
+
+constexpr ErrorCode kNoError = 1;
+
+class ErrorAdder {
+public:
+    ErrorAdder(Console& console, ProgramLocation& where) : c_(console), where_(where) {}
+
+    void run() {
+        step(1);
+        line("FLAW MARK                Commodore Disk Image Utlity     v1.0");
+        step(2);
+        c_.put(repeatByte(80, 196));
+        c_.newLine();
+
+        step(3);
+        Text name = commandTail(c_);
+        if (name.empty()) {
+            line("Usage: FLAWMARK filename[.D64]");
+            c_.newLine();
+            endProgram();
+        }
+        step(4);
+        if (int p = findText(1, name, ".D64"); p > 0) name = leftPart(name, p - 1);
+
+        step(5);
+        path_ = name + ".D64";
+        // Checked first, so that a mistyped name is reported and never
+        // created.
+        file_.openForCheck(path_);
+        file_.close();
+        file_.openBinary(path_);
+        length_ = file_.length();
+        if (imageKindOf(length_) == ImageKind::Unsupported) {
+            line("Unsupported or Damaged Disk Image.");
+            endProgram();
+        }
+
+        step(6);
+        c_.put("Working on ");
+        c_.put(name);
+        c_.newLine();
+        c_.newLine();
+
+        step(7);
+        Text trackAnswer = c_.lineInput("Track for error: ");
+        Text errorAnswer = c_.lineInput("Error Number: ");
+        step(8);
+        if (trackAnswer.empty() || errorAnswer.empty()) {
+            line("Aborted");
+            endProgram();
+        }
+        step(9);
+        int track = toInteger(numberValue(trackAnswer));
+        int error = toInteger(numberValue(errorAnswer));
+
+        step(10);
+        auto code = errorCodeFor(static_cast<int16_t>(error));
+        if (!code) {
+            line("Unsupported Error.");
+            endProgram();
+        }
+        step(11);
+        if (track == 0) endProgram();
+
+        step(12);
+        if (length_ == kPlainImageLength) {
+            writeBlock(Text(kSectorCount, static_cast<char>(kNoError)));
+            file_.close();
+            line("Adding Error Info Sector");
+            file_.openBinary(path_);
+        }
+        step(13);
+        if (track < 1 || track > kTrackCount) endProgram();
+
+        step(14);
+        const int base = sectorIndex(track, 0);
+        const int count = sectorsInTrack(track);
+        step(15);
+        Text block(kSectorCount, static_cast<char>(kNoError));
+        block.replace(static_cast<size_t>(base), static_cast<size_t>(count), static_cast<size_t>(count),
+                      static_cast<char>(*code));
+        step(16);
+        writeBlock(block);
+        file_.close();
+        line("Operation Complete.");
+        endProgram();
+    }
+
+private:
+    void step(uint16_t n) { where_.step = n; }
+
+    void line(std::string_view text) {
+        c_.put(text);
+        c_.newLine();
+    }
+
+    // The whole block at its place, on the disk before anything says so. A
+    // write that fails leaves a plain image as long as it was.
+    void writeBlock(const Text& block) {
+        try {
+            file_.write(kErrorBlockPosition, block);
+            file_.sync();
+        } catch (const RunError&) {
+            if (length_ == kPlainImageLength) {
+                try {
+                    file_.truncate(kPlainImageLength);
+                    file_.sync();
+                } catch (const RunError&) {
+                }
+            }
+            throw;
+        }
+    }
+
+    Console& c_;
+    ProgramLocation& where_;
+    BinaryFile file_;
+    Text path_;
+    int32_t length_ = 0;
+};
+
+}  // namespace
+
+int runErrorAdder(Console& console) {
+    ProgramLocation where{4, 0};
+    return runProgram(console, "FLAWMARK", where, [&] { ErrorAdder(console, where).run(); });
+}

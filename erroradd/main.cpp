@@ -1,0 +1,4 @@
+#include "erroradd.h"
+#include "terminal.h"
+
+int main(int argc, char** argv) { return runOnTerminal(argc, argv, runErrorAdder); }

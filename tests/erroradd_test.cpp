@@ -1,0 +1,165 @@
+#include "erroradd.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+#include "scripted_host.h"
+#include "test_image.h"
+
+namespace {
+
+const std::string kTitle = "FLAW MARK                Commodore Disk Image Utlity     v1.0\n" + std::string(80, '\xc4') + "\n";
+
+struct AdderRun {
+    int status;
+    std::string out;
+};
+
+AdderRun flawmark(const std::string& tail, const std::string& keys) {
+    ScriptedHost host;
+    host.type(keys);
+    Console console(host, tail);
+    int status = runErrorAdder(console);
+    host.present(console);
+    return {status, host.transcript()};
+}
+
+// The block a run must write: code 1 everywhere but [first, first + count).
+std::string block(int first, int count, int code) {
+    std::string b(683, '\x01');
+    b.replace(static_cast<size_t>(first), static_cast<size_t>(count), static_cast<size_t>(count), static_cast<char>(code));
+    return b;
+}
+
+class ErrorAdder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        old_ = std::filesystem::current_path();
+        std::filesystem::current_path(dir.path());
+        plain = imageBytes(kPlainLength);
+        writeFile("game.d64", plain);
+    }
+    void TearDown() override { std::filesystem::current_path(old_); }
+    std::string image() { return readFile(dir.file("game.d64")); }
+
+    TempDir dir;
+    std::string plain;
+
+private:
+    std::filesystem::path old_;
+};
+
+TEST_F(ErrorAdder, MarksATrackOnAPlainImage) {
+    AdderRun r = flawmark("game", "18\r23\r");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, kTitle + "Working on GAME\n\nTrack for error: 18\nError Number: 23\n"
+                              "Adding Error Info Sector\nOperation Complete.\n");
+    EXPECT_EQ(image(), plain + block(357, 19, 5));
+}
+
+TEST_F(ErrorAdder, BlockForEachZoneEdge) {
+    struct {
+        std::string answers;
+        std::string expected;
+    } cases[] = {
+        {"1\r20\r", block(0, 21, 2)},      {"35\r29\r", block(666, 17, 11)}, {"24\r27\r", block(471, 19, 9)},
+        {"25\r27\r", block(490, 18, 9)},   {"17\r22\r", block(336, 21, 4)},  {"31\r21\r", block(598, 17, 3)},
+        {"17.5\r23\r", block(357, 19, 5)}, {"18.5\r23\r", block(357, 19, 5)}, {" 1 8\r&H17\r", block(357, 19, 5)},
+        {"18\r0\r", block(0, 0, 1)},       {"18\rnone\r", block(0, 0, 1)},
+    };
+    for (const auto& c : cases) {
+        writeFile("game.d64", plain);
+        AdderRun r = flawmark("game.d64", c.answers);
+        EXPECT_EQ(r.status, 0) << c.answers;
+        EXPECT_NE(r.out.find("Operation Complete."), std::string::npos) << c.answers;
+        EXPECT_EQ(image(), plain + c.expected) << c.answers;
+    }
+}
+
+TEST_F(ErrorAdder, ANewRunReplacesTheWholeBlock) {
+    writeFile("game.d64", plain + block(357, 19, 5));
+    AdderRun r = flawmark("GAME.D64", "2\r21\r");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.find("Adding"), std::string::npos);
+    EXPECT_EQ(image(), plain + block(21, 21, 3));
+}
+
+TEST_F(ErrorAdder, EndsThatWriteNothing) {
+    const std::string withBlock = plain + block(357, 19, 5);
+    struct {
+        const char* name;
+        std::string start, answers, endsWith;
+    } cases[] = {
+        {"unsupported error", plain, "18\r24\r", "Error Number: 24\nUnsupported Error.\n"},
+        {"unsupported before track 0", plain, "0\r28\r", "Unsupported Error.\n"},
+        {"verify error is refused", plain, "18\r25\r", "Unsupported Error.\n"},
+        {"write protect is refused", plain, "18\r26\r", "Unsupported Error.\n"},
+        {"empty track still asks the error", plain, "\r23\r", "Track for error: \nError Number: 23\nAborted\n"},
+        {"empty error", plain, "18\r\r", "Error Number: \nAborted\n"},
+        {"track 0 is silent", plain, "0\r23\r", "Error Number: 23\n"},
+        {"no number is track 0", plain, "x\r23\r", "Error Number: 23\n"},
+        {"track outside on a block", withBlock, "36\r23\r", "Error Number: 23\n"},
+        {"break at the track", plain, "1", "Track for error: 1*Break*"},
+    };
+    for (const auto& c : cases) {
+        writeFile("game.d64", c.start);
+        AdderRun r = flawmark("game", c.answers);
+        EXPECT_EQ(r.status, 0) << c.name;
+        ASSERT_GE(r.out.size(), c.endsWith.size()) << c.name;
+        EXPECT_EQ(r.out.substr(r.out.size() - c.endsWith.size()), c.endsWith) << c.name;
+        EXPECT_EQ(image(), c.start) << c.name;
+    }
+}
+
+TEST_F(ErrorAdder, ATrackOutsideTheDiskStillAddsTheBlock) {
+    for (const char* track : {"36", "-1"}) {
+        writeFile("game.d64", plain);
+        AdderRun r = flawmark("game", std::string(track) + "\r23\r");
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out.substr(r.out.size() - 25), "Adding Error Info Sector\n") << track;
+        EXPECT_EQ(image(), plain + block(0, 0, 1)) << track;
+    }
+}
+
+TEST_F(ErrorAdder, StandardReportOnARunError) {
+    AdderRun r = flawmark("game", "40000\r23\r");
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.out.substr(r.out.size() - 50), "\nOverflow in module FLAWMARK at address 0004:0009\n");
+    EXPECT_EQ(image(), plain);
+}
+
+TEST_F(ErrorAdder, UsageAndNamesThatAreNotImages) {
+    AdderRun usage = flawmark("  ", "");
+    EXPECT_EQ(usage.status, 0);
+    EXPECT_EQ(usage.out, kTitle + "Usage: FLAWMARK filename[.D64]\n\n");
+
+    AdderRun missing = flawmark("nothere", "18\r23\r");
+    EXPECT_EQ(missing.status, 255);
+    EXPECT_EQ(missing.out, kTitle + "\nFile not found in module FLAWMARK at address 0004:0005\n");
+    EXPECT_FALSE(std::filesystem::exists("NOTHERE.D64"));
+    EXPECT_FALSE(std::filesystem::exists("nothere.d64"));
+
+    for (int32_t length : {0, 174847, 175532, 196608}) {
+        std::string bytes = imageBytes(length);
+        writeFile("odd.d64", bytes);
+        AdderRun odd = flawmark("odd", "18\r23\r");
+        EXPECT_EQ(odd.status, 0) << length;
+        EXPECT_EQ(odd.out, kTitle + "Unsupported or Damaged Disk Image.\n") << length;
+        EXPECT_EQ(readFile("odd.d64"), bytes) << length;
+    }
+}
+
+TEST_F(ErrorAdder, NameIsCutAtTheFirstExtension) {
+    std::filesystem::create_directory("old.d64.dir");
+    writeFile("old.d64.dir/x.d64", plain);
+    // ".D64" found inside the folder name: the file opened is OLD.D64, which
+    // does not exist.
+    AdderRun r = flawmark("old.d64.dir/x", "1\r20\r");
+    EXPECT_EQ(r.status, 255);
+    EXPECT_NE(r.out.find("File not found"), std::string::npos);
+    EXPECT_EQ(readFile("old.d64.dir/x.d64"), plain);
+}
+
+}  // namespace
