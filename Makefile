@@ -6,7 +6,7 @@ BUILD_TYPE ?= RelWithDebInfo
 WERROR ?= OFF
 CMAKE_FLAGS ?=
 
-.PHONY: all build test configure clean
+.PHONY: all build test demo configure clean
 
 all: build
 
@@ -22,6 +22,10 @@ test:
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DD64_WERROR=$(WERROR) $(CMAKE_FLAGS)
 	cmake --build $(BUILD)
 	ctest --test-dir $(BUILD) --output-on-failure
+
+# The viewer on the demo image that the build writes (build/demo/demo.d64).
+demo: build
+	cd $(BUILD)/demo && ../bin/tavik demo
 
 clean:
 	rm -rf $(BUILD)

@@ -106,8 +106,12 @@ public:
 private:
     void beginOutput();
     void writeByte(uint8_t b);
+    void putCell(uint8_t b);
     void putGlyph(uint8_t b);
-    void lineStep();
+    void lineStep(bool toStream = true);
+    void streamByte(uint8_t b);
+    void streamLineEnd();
+    void streamEndOpenLine();
     void scrollArea();
     void scrollAll();
     void blank(int row);
@@ -132,6 +136,7 @@ private:
     int editColumn_ = 0;
     int editRows_ = 0;    // rows the edited line has below its first one
     Text stream_;
+    int streamColumn_ = 1;
 };
 
 // The item text of a number: sign position, digits, one trailing blank.

@@ -10,6 +10,7 @@ void ScriptedHost::present(Console& console) {
 
 HostKey ScriptedHost::pollKey() {
     ++waits_;
+    if (keys_.empty() && stopWhenDone_) throw ScriptDone{};
     if (keys_.empty()) return {HostKey::EndOfInput, {}};
     KeyText k = keys_.front();
     keys_.pop_front();

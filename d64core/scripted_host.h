@@ -8,6 +8,9 @@
 
 #include "console.h"
 
+// Thrown at a wait for a key once the script is used up, if asked for.
+struct ScriptDone {};
+
 class ScriptedHost : public ConsoleHost {
 public:
     explicit ScriptedHost(int startRow = 1) : startRow_(startRow) {}
@@ -15,8 +18,10 @@ public:
     // Each byte of text is one key press.
     void type(std::string_view text);
     void press(const KeyText& key) { keys_.push_back(key); }
-    // The input ends after the keys queued so far.
     void setInteractive(bool interactive) { interactive_ = interactive; }
+    // When the keys run out the program stops where it waits (ScriptDone is
+    // thrown) instead of meeting the end of the input.
+    void stopWhenDone(bool stop) { stopWhenDone_ = stop; }
 
     int startRow() const override { return startRow_; }
     void present(Console& console) override;
@@ -36,6 +41,7 @@ public:
 private:
     int startRow_;
     bool interactive_ = false;
+    bool stopWhenDone_ = false;
     std::deque<KeyText> keys_;
     std::string transcript_;
     int beeps_ = 0;

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <csignal>
 #include <exception>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -442,13 +443,50 @@ int runOn(Host& host, const std::string& commandLine, int (*entry)(Console&)) {
 
 }  // namespace
 
-int runOnTerminal(int argc, char** argv, int (*entry)(Console&)) {
+namespace {
+
+void writeAll(int fd, const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n > 0) done += static_cast<size_t>(n);
+        else if (!(n < 0 && errno == EINTR)) return;
+    }
+}
+
+int printHelp(const ProgramInfo& program) {
+    // Plain text even on a terminal, and no keys read.
+    int none = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    {
+        StreamHost host(none, STDOUT_FILENO);
+        runOn(host, program.helpCommandLine, program.entry);
+    }
+    ::close(none);
+    writeAll(STDOUT_FILENO, std::string("More in the manual page: man ") + program.name + "\n");
+    return 0;
+}
+
+}  // namespace
+
+int runOnTerminal(int argc, char** argv, const ProgramInfo& program) {
+    if (argc == 2 && std::string_view(argv[1]) == "--help") return printHelp(program);
+    if (argc == 2 && std::string_view(argv[1]) == "--version") {
+        writeAll(STDOUT_FILENO, std::string(program.name) + " (d64tools) " D64_VERSION "\n");
+        return 0;
+    }
     installSignalHandlers();
-    std::string commandLine = joinArguments(argc, argv);
+    const std::string commandLine = joinArguments(argc, argv);
     if (::isatty(STDOUT_FILENO) == 1) {
+        struct winsize ws{};
+        if (program.need == TerminalNeed::Screen && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 &&
+            (ws.ws_col < kColumns || ws.ws_row < kScrollRows)) {
+            writeAll(STDERR_FILENO, "The terminal is too small: " + std::to_string(ws.ws_col) + " columns and " +
+                                        std::to_string(ws.ws_row) + " rows; 80 columns and 24 rows are needed.\n");
+            return 1;
+        }
         TerminalHost host(STDIN_FILENO, STDOUT_FILENO);
-        return runOn(host, commandLine, entry);
+        return runOn(host, commandLine, program.entry);
     }
     StreamHost host(STDIN_FILENO, STDOUT_FILENO);
-    return runOn(host, commandLine, entry);
+    return runOn(host, commandLine, program.entry);
 }

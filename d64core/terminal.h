@@ -141,7 +141,21 @@ private:
 // The stream text of the console as UTF-8 glyphs with '\n' line ends.
 std::string streamText(std::string_view stream);
 
+// What a program needs of a terminal: lines that scroll, or a full 80x24
+// screen (refused, with status 1, on a smaller terminal).
+enum class TerminalNeed { Lines, Screen };
+
+struct ProgramInfo {
+    const char* name;  // as on its manual page
+    int (*entry)(Console&);
+    TerminalNeed need = TerminalNeed::Lines;
+    // The command line whose run prints the program's usage or instructions.
+    const char* helpCommandLine = "";
+};
+
 // Builds the host for standard input and output, runs the program's entry on
 // a console with the given command line, shows the last screen and returns
 // the exit status. Signals that end the process restore the terminal first.
-int runOnTerminal(int argc, char** argv, int (*entry)(Console&));
+// "--help" prints the usage as plain text with a pointer to the manual page,
+// "--version" one version line; neither touches a file.
+int runOnTerminal(int argc, char** argv, const ProgramInfo& program);

@@ -1,4 +1,6 @@
 #include "erroradd.h"
 #include "terminal.h"
 
-int main(int argc, char** argv) { return runOnTerminal(argc, argv, runErrorAdder); }
+int main(int argc, char** argv) {
+    return runOnTerminal(argc, argv, {"flawmark", runErrorAdder, TerminalNeed::Lines, ""});
+}

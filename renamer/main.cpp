@@ -1,4 +1,6 @@
 #include "renamer.h"
 #include "terminal.h"
 
-int main(int argc, char** argv) { return runOnTerminal(argc, argv, runRenamer); }
+int main(int argc, char** argv) {
+    return runOnTerminal(argc, argv, {"zanto", runRenamer, TerminalNeed::Lines, "/?"});
+}

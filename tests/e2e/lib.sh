@@ -46,12 +46,13 @@ same_but_name() {
 
 tm() { tmux -L "$TMUX_SOCKET" "$@"; }
 
-# term_start COMMAND: a fresh 80x25 terminal running COMMAND in $WORK.
+# term_start COMMAND [COLUMNSxROWS]: a fresh terminal (80x25) running COMMAND in $WORK.
 term_start() {
   tm kill-server 2>/dev/null
   sessions=$((sessions + 1))
   TMUX_SOCKET="d64e2e-$$-$sessions"
-  tm -f /dev/null new-session -d -x 80 -y 25 -s e2e "cd '$WORK' && $1; sleep 600"
+  local size=${2:-80x25}
+  tm -f /dev/null new-session -d -x "${size%x*}" -y "${size#*x}" -s e2e "cd '$WORK' && $1; sleep 600"
   tm set-option -t e2e status off >/dev/null
 }
 screen() { tm capture-pane -p -t e2e; }

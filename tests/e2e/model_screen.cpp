@@ -1,0 +1,64 @@
+// Prints the screen model of a program after a script of keys, as the
+// terminal should show it: 25 rows of UTF-8 glyphs without trailing blanks,
+// then the cursor. The keys are named as tmux send-keys names them.
+//   model_screen tavik|zanto|flawmark COMMAND-LINE [KEY...]
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "cp437.h"
+#include "erroradd.h"
+#include "renamer.h"
+#include "scripted_host.h"
+#include "viewer.h"
+
+namespace {
+
+KeyText keyNamed(const std::string& name) {
+    struct Named {
+        const char* name;
+        KeyText key;
+    } named[] = {
+        {"Up", scanKey(scan::Up)},       {"Down", scanKey(scan::Down)},   {"Left", scanKey(scan::Left)},
+        {"Right", scanKey(scan::Right)}, {"Home", scanKey(scan::Home)},   {"End", scanKey(scan::End)},
+        {"F1", scanKey(scan::F1)},       {"Enter", KeyText(1, '\r')},      {"Escape", KeyText(1, '\x1b')},
+        {"BSpace", KeyText(1, '\b')},    {"Tab", KeyText(1, '\t')},        {"C-c", KeyText(1, '\x03')},
+        {"Space", KeyText(1, ' ')},
+    };
+    for (const auto& n : named)
+        if (name == n.name) return n.key;
+    return name;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: model_screen tavik|zanto|flawmark COMMAND-LINE [KEY...]\n");
+        return 2;
+    }
+    int (*entry)(Console&) = std::strcmp(argv[1], "tavik") == 0   ? runViewer
+                             : std::strcmp(argv[1], "zanto") == 0 ? runRenamer
+                                                                  : runErrorAdder;
+    ScriptedHost host;
+    host.stopWhenDone(true);
+    for (int i = 3; i < argc; ++i) {
+        KeyText key = keyNamed(argv[i]);
+        if (key.size() == 2 && key[0] == '\0') host.press(key);
+        else host.type(key);
+    }
+    Console console(host, argv[2]);
+    try {
+        entry(console);
+    } catch (const ScriptDone&) {
+    }
+    for (int r = 1; r <= kRows; ++r) {
+        std::string row;
+        appendGlyphs(row, console.rowText(r));
+        while (!row.empty() && row.back() == ' ') row.pop_back();
+        std::printf("%s\n", row.c_str());
+    }
+    std::printf("cursor %d %d\n", console.cursorRow(), std::min(console.cursorColumn(), kColumns));
+    return 0;
+}

@@ -1,0 +1,63 @@
+#include "viewer_run.h"
+
+#include "viewer.h"
+
+Script operator+(Script a, const Script& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+std::string padded(std::string text) {
+    text.resize(kColumns, ' ');
+    return text;
+}
+
+std::string rowOf(std::initializer_list<std::pair<int, std::string>> pieces) {
+    std::string row = kBlankRow;
+    for (const auto& [column, text] : pieces) row.replace(static_cast<size_t>(column - 1), text.size(), text);
+    return row;
+}
+
+std::string shownName(const std::string& name) { return name + std::string(16 - name.size(), '\0'); }
+
+HostKey HookedHost::pollKey() {
+    if (action && keysLeft() == scriptLength - beforeKey) std::exchange(action, nullptr)();
+    return ScriptedHost::pollKey();
+}
+
+ViewerRun::ViewerRun(const std::string& commandLine, const Script& keys, std::function<void()> action,
+                     size_t beforeKey, bool stopAtWait)
+    : console(host, commandLine) {
+    host.stopWhenDone(stopAtWait);
+    for (const std::string& k : keys) {
+        if (k.size() == 2 && k[0] == '\0') host.press(k);
+        else host.type(k);
+    }
+    host.action = std::move(action);
+    host.beforeKey = beforeKey;
+    host.scriptLength = host.keysLeft();
+    try {
+        status = runViewer(console);
+    } catch (const ScriptDone&) {
+    }
+    host.present(console);
+}
+
+std::string ViewerRun::screen() const {
+    std::string all;
+    for (int r = 1; r <= kRows; ++r) all += row(r);
+    return all;
+}
+
+int ViewerRun::rowShowing(const std::string& text) const {
+    for (int r = 1; r <= kRows; ++r)
+        if (row(r).find(text) != std::string::npos) return r;
+    return 0;
+}
+
+std::vector<int> ViewerRun::markerRows() const {
+    std::vector<int> rows;
+    for (int r = 1; r <= kRows; ++r)
+        if (console.cell(r, 1) == kMarker) rows.push_back(r);
+    return rows;
+}

@@ -1,0 +1,56 @@
+// Builds D64 images sector by sector: a formatted disk, files with their
+// chains and directory entries, damaged links, an error block. Used by the
+// tests, the fuzz seeds and the demo image.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "geometry.h"
+
+class ImageBuilder {
+public:
+    // A freshly formatted disk: header at 18/0 (format 'A', DOS type "2A"),
+    // an empty directory sector at 18/1, a BAM that marks both as used.
+    explicit ImageBuilder(const std::string& diskName = "DEMO DISK", const std::string& id = "TV");
+
+    SectorBuffer& sector(int track, int sector);
+    void setDiskName(const std::string& bytes);  // padded with 160
+    void setId(const std::string& twoBytes);
+    void setDosType(const std::string& twoBytes);
+    void setFormat(uint8_t format);
+    void setHeaderLink(TrackSector link);
+
+    struct File {
+        std::string name;     // padded with 160
+        uint8_t type = 130;   // PRG
+        std::string data;     // the file's bytes (a PRG's load address first)
+        std::optional<uint16_t> blocks;  // the size shown; the real count when empty
+        std::optional<TrackSector> start; // where the chain starts; the next free sector otherwise
+    };
+    // Writes the file's chain and its directory entry; returns its first sector.
+    TrackSector addFile(const File& file);
+    // A directory slot as given (type 0 for an empty or scratched one), with
+    // no chain behind it.
+    void addEntry(uint8_t type, const std::string& name, TrackSector first, uint16_t blocks);
+
+    void setErrorBlock(const ErrorBlock& block);
+    void setErrorCode(int track, int sector, uint8_t code);
+
+    // 174848 bytes, or 175531 with an error block.
+    std::string bytes() const;
+    void write(const std::string& path) const;
+
+private:
+    TrackSector allocate();
+    void markUsed(TrackSector ts);
+    size_t nextSlot();
+
+    std::vector<SectorBuffer> sectors_;
+    std::vector<bool> used_;
+    std::vector<TrackSector> directory_;
+    int slotsUsed_ = 0;
+    std::optional<ErrorBlock> errors_;
+};

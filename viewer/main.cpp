@@ -1,0 +1,6 @@
+#include "terminal.h"
+#include "viewer.h"
+
+int main(int argc, char** argv) {
+    return runOnTerminal(argc, argv, {"tavik", runViewer, TerminalNeed::Screen, ""});
+}

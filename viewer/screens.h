@@ -1,0 +1,34 @@
+// The viewer's steps and the helpers its screens share.
+#pragma once
+
+#include "console.h"
+#include "viewer_state.h"
+
+// Start-up: tables, banner, image name, size test, error block. Returns the
+// first screen, or ends the program.
+Step startViewer(Console& console, ViewerState& state);
+// The viewer's report of any run error: a line end, its message, the end.
+[[noreturn]] void errorReport(Console& console, const RunError& error);
+void banner(Console& console);
+// The display name shown after "Image: " for an image path; ".D64" found
+// at extPos (1-based).
+Text displayNameOf(const Text& imagePath, int extPos);
+
+Step diskInfoScreen(Console& console, ViewerState& state);
+// Name bytes as shown: 160 becomes 0 (an empty cell), 0..31 become ".".
+Text convertName(const uint8_t* bytes, size_t n);
+// 20 for tracks up to 17, 18 up to 24, 17 up to 30, 16 from 31 on.
+int highestSector(int track);
+// readSector of the current track and sector, with the link taken from it.
+void readCurrentSector(ViewerState& state);
+
+Step catalogueScreen(Console& console, ViewerState& state);
+// The directory walk; ends at a sector it has seen before and at 144 files.
+void buildCatalogue(ViewerState& state);
+CatalogueLine catalogueLine(const CatalogueRecord& record, const FileTypeTable& fileTypes);
+int16_t pageCountOf(int16_t fileCount);
+// Q or Esc: the farewell.
+Step farewell(Console& console);
+
+Step collectChain(Console& console, ViewerState& state);
+Step sectorView(Console& console, ViewerState& state);

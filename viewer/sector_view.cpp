@@ -1,0 +1,192 @@
+#include "screens.h"
+
+#include "errorcodes.h"
+
+namespace {
+
+constexpr std::string_view kCommands =
+    "[S]elect File  [Q]uit  [N]ext Link  [P]revious Link  [G]oto  [+,-]Sector Move";
+
+// Row r (1..16) of the dump: hex bytes with the active-bytes marker, then
+// the same bytes as characters.
+Text dumpRow(const ViewerState& state, int r) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    Text hex, chars;
+    for (int k = 0; k < 16; ++k) {
+        const int position = 16 * (r - 1) + k + 1;  // 1-based in the sector
+        const uint8_t b = state.sectorBuffer[static_cast<size_t>(position - 1)];
+        hex += kHex[b / 16];
+        hex += kHex[b % 16];
+        hex += state.linkTrack == 0 && position == state.linkSector ? '\\' : ' ';
+        chars += b < 32 ? '.' : static_cast<char>(b);
+    }
+    return hex + "  " + chars;
+}
+
+Text selectedLinePart(const ViewerState& state, int start, int count) {
+    const int item = state.selectedItem;
+    if (item < 1 || item > state.fileCount) return {};
+    return substring(state.lines[static_cast<size_t>(item)], start, count);
+}
+
+void draw(Console& c, ViewerState& state) {
+    c.clear();
+    c.put("Disk: ");
+    c.put(state.diskName);
+    c.nextZone();
+    c.put("File: ");
+    c.put(selectedLinePart(state, 1, 16));
+    c.nextZone();
+    c.put("Image: ");
+    c.put(state.displayName);
+    c.newLine();
+
+    if (state.chainMode) {
+        const TrackSector& entry = state.chainTable[static_cast<size_t>(state.linkIndex)];
+        state.track = entry.track;
+        state.sector = entry.sector;
+    }
+    c.put("Track/Sector: ");
+    c.put(formatNumber(state.track));
+    c.put("/");
+    c.put(formatNumber(state.sector));
+    c.nextZone();
+    c.put("Size: ");
+    c.put(selectedLinePart(state, 18, 3));
+    c.nextZone();
+    c.nextZone();
+    c.put("Link: ");
+    c.put(formatNumber(state.linkIndex));
+    c.put(" of ");
+    c.put(formatNumber(state.linkCount));
+    c.nextZone();
+
+    readCurrentSector(state);
+    if (state.linkTrack != 0) {
+        c.put("Next Link in Chain is Track: ");
+        c.put(formatNumber(state.linkTrack));
+        c.nextZone();
+        c.put("Sector: ");
+        c.put(formatNumber(state.linkSector));
+        c.nextZone();
+    } else {
+        c.put("Active Bytes in Sector: ");
+        c.put(formatNumber(state.linkSector));
+        c.nextZone();
+        c.nextZone();
+    }
+
+    if (state.hasErrorBlock) {
+        // A sector behind the 683 (a broken link) has no stored code and,
+        // like a code without text, shows none.
+        const int index = sectorIndex(state.track, state.sector);
+        std::string_view text;
+        if (index >= 0 && index < kSectorCount) text = errorCodeText(state.errorBlock[static_cast<size_t>(index)]);
+        if (!text.empty()) {
+            c.put(text);
+            c.newLine();
+        }
+    } else {
+        c.newLine();
+    }
+
+    c.put(repeatByte(80, 196));
+    for (int r = 1; r <= 16; ++r) {
+        c.put(dumpRow(state, r));
+        c.newLine();
+    }
+    c.newLine();
+
+    if (state.chainMode) {
+        if (state.linkIndex == 0 && state.startAddress != 0) {
+            c.put("Starting Address is");
+            c.put(formatNumber(state.startAddress));
+            c.nextZone();
+            c.put(state.startAddress == 2048 ? "BASIC PROGRAM" : "MACHINE CODE OR GRAPHICS");
+            c.newLine();
+            c.newLine();
+        } else {
+            c.newLine();
+            c.newLine();
+        }
+    } else {
+        c.put("Free-Roaming Mode");
+        c.newLine();
+        c.newLine();
+    }
+    c.put(kCommands);
+}
+
+void nextSector(ViewerState& s) {
+    s.chainMode = false;
+    ++s.sector;
+    if (s.sector > highestSector(s.track)) {
+        ++s.track;
+        s.sector = 0;
+        if (s.track > kTrackCount) s.track = 1;
+    }
+}
+
+void previousSector(ViewerState& s) {
+    s.chainMode = false;
+    --s.sector;
+    if (s.sector < 0) {
+        --s.track;
+        s.sector = static_cast<int16_t>(highestSector(s.track));
+    }
+    if (s.track < 1) {
+        s.track = kTrackCount;
+        s.sector = 16;
+    }
+}
+
+// G: a typed track and sector, asked for on row 3.
+void gotoSector(Console& c, ViewerState& s) {
+    c.locate(3, 1);
+    c.put(repeatByte(79, 32));
+    c.locate(3, 1);
+    const Text trackAnswer = c.lineInput("Track: ");
+    c.locate(3, 14);
+    const Text sectorAnswer = c.lineInput("Sector: ");
+    if (trackAnswer.empty() || sectorAnswer.empty()) return;
+    s.track = toInteger(numberValue(trackAnswer));
+    s.sector = toInteger(numberValue(sectorAnswer));
+    if (s.track < 1 || s.track > kTrackCount) s.track = 18;
+    if (s.sector < 0 || s.sector > highestSector(s.track)) s.sector = 0;
+    s.chainMode = false;
+}
+
+}  // namespace
+
+Step sectorView(Console& console, ViewerState& state) {
+    draw(console, state);
+    for (;;) {
+        const Text key = upperCase(console.waitKey());
+        if (key == "+") {
+            nextSector(state);
+        } else if (key == "-") {
+            previousSector(state);
+        } else if (key == "N") {
+            if (state.chainMode) {
+                if (state.linkIndex < state.linkCount) ++state.linkIndex;
+            } else if (state.linkTrack >= 1 && state.linkTrack <= kTrackCount) {
+                state.track = state.linkTrack;
+                state.sector = state.linkSector;
+            } else {
+                continue;
+            }
+        } else if (key == "P") {
+            if (!state.chainMode) continue;
+            if (state.linkIndex > 0) --state.linkIndex;
+        } else if (key == "Q" || key == "\x1b") {
+            return Step::Farewell;
+        } else if (key == "G") {
+            gotoSector(console, state);
+        } else if (key == "S") {
+            return Step::DiskInfo;
+        } else {
+            continue;
+        }
+        return Step::SectorView;
+    }
+}

@@ -1,0 +1,124 @@
+#include "viewer.h"
+
+#include <memory>
+
+#include "program.h"
+#include "screens.h"
+
+namespace {
+
+constexpr std::string_view kTitle = "Tavik Disk Image v1.0";
+constexpr std::string_view kCredit = "A 1541 disk image viewer by the d64tools team";
+
+Step runStep(Step step, Console& console, ViewerState& state) {
+    switch (step) {
+    case Step::DiskInfo: return diskInfoScreen(console, state);
+    case Step::Catalogue: return catalogueScreen(console, state);
+    case Step::CollectChain: return collectChain(console, state);
+    case Step::SectorView: return sectorView(console, state);
+    case Step::Farewell: return farewell(console);
+    case Step::End: break;
+    }
+    return Step::End;
+}
+
+void line(Console& console, std::string_view text) {
+    console.put(text);
+    console.newLine();
+}
+
+}  // namespace
+
+void banner(Console& console) {
+    console.clear();
+    line(console, kTitle);
+    line(console, kCredit);
+    console.put(repeatByte(80, 196));
+}
+
+Text displayNameOf(const Text& imagePath, int extPos) {
+    if (imagePath.size() <= 11) return imagePath;
+    // The window starts 8 characters before ".D64"; a ".D64" nearer the
+    // start than that opens the window at the first character.
+    const int start = std::max(extPos - 8, 1);
+    int slash = findText(start, imagePath, "\\");
+    int other = findText(start, imagePath, "/");
+    if (other > 0 && (slash == 0 || other < slash)) slash = other;
+    const int colon = findText(start, imagePath, ":");
+    Text name = imagePath;
+    if (slash > 0) name = substring(imagePath, slash + 1, 32767);
+    if (colon > 0) name = substring(imagePath, colon + 1, 32767);
+    return name;
+}
+
+Step startViewer(Console& console, ViewerState& state) {
+    state.fileTypes = makeFileTypeTable();
+    for (int n = 1; n <= kSlotsPerSector; ++n)
+        state.entryOffsets[static_cast<size_t>(n - 1)] = static_cast<int16_t>(slotOffset(n) + entryField::kType + 1);
+
+    banner(console);
+    const Text tail = commandTail(console);
+    if (tail.empty()) {
+        line(console, "Usage: TAVIK diskimage[.d64]");
+        console.newLine();
+        endProgram();
+    }
+    state.imagePath = tail;
+    if (findText(1, state.imagePath, ".D64") == 0) state.imagePath += ".D64";
+    const int extPos = findText(1, state.imagePath, ".D64");
+    state.displayName = displayNameOf(state.imagePath, extPos);
+
+    BinaryFile file;
+    file.openForCheck(state.imagePath);
+    const int32_t length = file.length();
+    file.close();
+    switch (imageKindOf(length)) {
+    case ImageKind::Plain:
+        state.hasErrorBlock = false;
+        return Step::DiskInfo;
+    case ImageKind::WithErrorBlock:
+        state.hasErrorBlock = true;
+        state.errorBlock = readErrorBlock(state.imagePath);
+        line(console, "Extended Information Available");
+        return Step::DiskInfo;
+    case ImageKind::Unsupported:
+        break;
+    }
+    line(console, "Unsupported or Damaged Disk Image.");
+    endProgram();
+}
+
+void errorReport(Console& console, const RunError& error) {
+    console.newLine();
+    switch (error.number()) {
+    case 52:
+    case 53:
+    case 55:
+        line(console, "Disk Image Not Found.");
+        break;
+    case 76:
+        line(console, "Invalid Path.");
+        break;
+    default:
+        console.put("Program Terminated.   ErrorCode:");
+        console.put(formatNumber(error.number()));
+        console.newLine();
+        break;
+    }
+    endProgram();
+}
+
+int runViewer(Console& console) {
+    // The record is large (the catalogue, the chain): it lives on the heap
+    // for the whole run.
+    auto state = std::make_unique<ViewerState>();
+    ProgramLocation where{2, 0};
+    return runProgram(console, "TAVIK", where, [&] {
+        try {
+            Step next = startViewer(console, *state);
+            while (next != Step::End) next = runStep(next, console, *state);
+        } catch (const RunError& error) {
+            errorReport(console, error);
+        }
+    });
+}

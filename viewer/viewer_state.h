@@ -1,0 +1,58 @@
+// The viewer's one record: every table and position its screens share.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "geometry.h"
+#include "primitives.h"
+#include "records.h"
+
+constexpr int kMaxFiles = 144;       // 18 directory sectors of 8 slots
+constexpr int kChainEntries = 665;   // indices 0..664
+constexpr int kLinesPerPage = 16;
+
+// Bytes 2..31 of a directory slot, the type byte first (1-based positions:
+// 1 type, 2 first track, 3 first sector, 4..19 name, 29..30 blocks).
+using CatalogueRecord = std::array<uint8_t, 30>;
+// The text shown for one file; characters 18..20 hold the size and 22..24
+// the type for files under 1000 blocks.
+using CatalogueLine = Text;
+using ChainTable = std::array<TrackSector, kChainEntries>;
+
+// Every field starts as 0, false or empty text; later screens rely on it.
+struct ViewerState {
+    FileTypeTable fileTypes{};
+    std::array<int16_t, kSlotsPerSector> entryOffsets{};  // 1-based, in a sector
+    Text imagePath;
+    Text displayName;
+    bool hasErrorBlock = false;
+    ErrorBlock errorBlock{};
+
+    int16_t track = 0;
+    int16_t sector = 0;
+    SectorBuffer sectorBuffer{};
+    int16_t linkTrack = 0;
+    int16_t linkSector = 0;
+    bool chainMode = false;
+
+    Text diskName;
+    int16_t fileCount = 0;
+    std::array<CatalogueRecord, kMaxFiles + 1> records{};
+    std::array<CatalogueLine, kMaxFiles + 1> lines{};
+    int16_t page = 0;
+    int16_t row = 0;
+    int16_t pageCount = 0;
+    int16_t shownPage = 0;
+
+    int16_t selectedItem = 0;
+    ChainTable chainTable{};
+    int16_t linkIndex = 0;
+    int16_t linkCount = 0;
+    int32_t startAddress = 0;
+};
+
+// The steps of the viewer. Each returns the one to run next; none returns
+// to the step that entered it.
+enum class Step { DiskInfo, Catalogue, CollectChain, SectorView, Farewell, End };
