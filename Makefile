@@ -6,7 +6,10 @@ BUILD_TYPE ?= RelWithDebInfo
 WERROR ?= OFF
 CMAKE_FLAGS ?=
 
-.PHONY: all build test demo configure clean
+FUZZ_SECONDS ?= 60
+FUZZ_BUILD ?= build-fuzz
+
+.PHONY: all build test demo fuzz configure clean
 
 all: build
 
@@ -26,6 +29,17 @@ test:
 # The viewer on the demo image that the build writes (build/demo/demo.d64).
 demo: build
 	cd $(BUILD)/demo && ../bin/tavik demo
+
+# The viewer fuzzed for FUZZ_SECONDS under AddressSanitizer and UBSan, from
+# seeds the image builder writes; a crash or an input slower than 5 s fails.
+fuzz:
+	@scripts/ensure-deps fuzz
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DD64_FUZZ=ON -DD64_TESTS=OFF
+	cmake --build $(FUZZ_BUILD) --target viewer_fuzz make_seeds
+	rm -rf $(FUZZ_BUILD)/seeds && mkdir -p $(FUZZ_BUILD)/seeds $(FUZZ_BUILD)/corpus
+	$(FUZZ_BUILD)/bin/make_seeds $(FUZZ_BUILD)/seeds
+	$(FUZZ_BUILD)/bin/viewer_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=5 -rss_limit_mb=2048 \
+	  -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/seeds
 
 clean:
 	rm -rf $(BUILD)

@@ -9,6 +9,8 @@ sessions=0
 passed=0
 failed=0
 trap 'tmux -L "$TMUX_SOCKET" kill-server 2>/dev/null; rm -rf "$WORK"' EXIT
+# A preloaded shim must not upset a sanitized build.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-verify_asan_link_order=0}
 cd "$WORK" || exit 1
 
 for tool in cc1541 tmux; do

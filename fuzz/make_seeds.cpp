@@ -1,0 +1,88 @@
+// Writes the fuzz seed corpus: images made by the image builder with key
+// scripts that reach every screen.
+#include <cstdio>
+#include <string>
+
+#include "image_builder.h"
+
+namespace {
+
+void seed(const std::string& dir, const std::string& name, const std::string& keys, const std::string& image) {
+    std::string bytes(1, static_cast<char>(keys.size()));
+    bytes += keys + image;
+    FILE* f = std::fopen((dir + "/" + name).c_str(), "wb");
+    if (!f) return;
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
+const std::string kDown = std::string("\0P", 2);
+const std::string kUp = std::string("\0H", 2);
+
+ImageBuilder standardDisk() {
+    ImageBuilder img("SEED DISK", "SD");
+    const uint8_t types[] = {130, 129, 131, 132, 128, 1, 2, 3, 4, 160, 161, 162, 163, 164, 192, 193, 194, 195, 196};
+    int i = 0;
+    for (uint8_t t : types) {
+        std::string data = std::string("\x01\x08", 2) + std::string(static_cast<size_t>(100 + 300 * (i % 4)), 'A');
+        img.addFile({"FILE " + std::to_string(i++), t, data, {}, {}});
+    }
+    img.addEntry(0, "SCRATCHED", {1, 0}, 3);
+    img.addEntry(7, "ODD TYPE", {1, 0}, 1);
+    return img;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_seeds DIR\n");
+        return 2;
+    }
+    const std::string dir = argv[1];
+    const std::string walk = kDown + "\r" + "NNP+-" + "S" + kUp + "\r" + "g+-N" + "G20\r3\r" + "Q";
+
+    seed(dir, "standard", walk, standardDisk().bytes());
+
+    ImageBuilder errors = standardDisk();
+    for (int t = 1; t <= 35; ++t) errors.setErrorCode(t, 0, static_cast<uint8_t>(t % 13));
+    for (int code = 0; code < 256; ++code) errors.setErrorCode(1 + code / 21, code % 21, static_cast<uint8_t>(code));
+    seed(dir, "error-codes", walk, errors.bytes());
+
+    ImageBuilder nodir("NO DIRECTORY", "ND");
+    nodir.setHeaderLink({0, 0});
+    seed(dir, "no-directory", "17\r20\r+N-Q", nodir.bytes());
+
+    ImageBuilder dirLoop = standardDisk();
+    dirLoop.sector(18, 1)[0] = 18;
+    dirLoop.sector(18, 1)[1] = 1;
+    seed(dir, "directory-loop", kDown + "\rQ", dirLoop.bytes());
+
+    ImageBuilder chainLoop("CHAIN LOOP", "CL");
+    TrackSector first = chainLoop.addFile({"LOOP", 130, std::string(254 * 3, 'L'), {}, {}});
+    SectorBuffer& last = chainLoop.sector(first.track, first.sector + 2);
+    last[0] = first.track;
+    last[1] = first.sector;
+    seed(dir, "chain-loop", "\rNNNNPQ", chainLoop.bytes());
+
+    for (int track : {0, 36, 255}) {
+        ImageBuilder links("WILD LINKS", "WL");
+        TrackSector f = links.addFile({"WILD", 130, std::string(254 * 2, 'W'), {}, {}});
+        links.sector(f.track, f.sector)[0] = static_cast<uint8_t>(track);
+        links.sector(f.track, f.sector)[1] = 200;
+        links.addEntry(130, "OFF DISK", {static_cast<uint8_t>(track), 5}, 1);
+        links.sector(18, 1)[0] = static_cast<uint8_t>(track);
+        links.sector(18, 1)[1] = 3;
+        seed(dir, "links-to-track-" + std::to_string(track), "\rN+N-" + kDown + kDown + "\rQ", links.bytes());
+    }
+
+    ImageBuilder beyond("BEYOND", "BY");
+    TrackSector b = beyond.addFile({"BEYOND", 130, std::string(254 * 2, 'B'), {}, {}});
+    beyond.sector(b.track, b.sector)[1] = 250;  // a sector number beyond the track
+    beyond.setErrorCode(1, 0, 5);
+    seed(dir, "sector-beyond-track", "\rN+-Q", beyond.bytes());
+
+    seed(dir, "short-image", "Q", standardDisk().bytes().substr(0, 100000));
+    seed(dir, "empty-image", "", "");
+    return 0;
+}

@@ -1,0 +1,52 @@
+// libFuzzer target: the viewer's steps on an image of any length and a short
+// script of keys, through the scripted console.
+//   input: byte 0 = n (the script's length, at most 48), n key bytes, then
+//   the image bytes.
+// Extended keys are written as byte 0 followed by the scan code.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+#include "scripted_host.h"
+#include "viewer.h"
+
+namespace {
+
+std::string imagePath() {
+    static const std::string path = [] {
+        char dir[] = "/tmp/tavik-fuzz-XXXXXX";
+        if (!::mkdtemp(dir)) std::abort();
+        return std::string(dir) + "/FUZZ.D64";
+    }();
+    return path;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    const size_t n = std::min<size_t>(data[0] % 49, size - 1);
+    const std::string keys(reinterpret_cast<const char*>(data + 1), n);
+    const std::string image(reinterpret_cast<const char*>(data + 1 + n), size - 1 - n);
+
+    const std::string path = imagePath();
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return 0;
+    std::fwrite(image.data(), 1, image.size(), f);
+    std::fclose(f);
+
+    ScriptedHost host;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (keys[i] == '\0' && i + 1 < keys.size()) {
+            host.press(KeyText{'\0', keys[i + 1]});
+            ++i;
+        } else {
+            host.type(std::string(1, keys[i]));
+        }
+    }
+    Console console(host, path);
+    const int status = runViewer(console);
+    if (status != 0) std::abort();  // every end of the viewer is orderly
+    return 0;
+}
