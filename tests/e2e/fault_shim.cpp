@@ -1,5 +1,6 @@
-// Preloaded into a program under test to make its writes or syncs fail:
-// D64_FAULT=write:EIO, write:ENOSPC, sync:EIO ... (read by this shim only).
+// Preloaded into a program under test to make its reads, writes or syncs
+// fail: D64_FAULT=read:EIO, write:EIO, write:ENOSPC, sync:EIO ... (read by
+// this shim only).
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +25,18 @@ int faultFor(const char* op) {
 }  // namespace
 
 extern "C" {
+
+ssize_t pread64(int fd, void* buf, size_t count, off_t offset) {
+    if (int err = faultFor("read")) {
+        errno = err;
+        return -1;
+    }
+    using Real = ssize_t (*)(int, void*, size_t, off_t);
+    static Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "pread64"));
+    return real(fd, buf, count, offset);
+}
+
+ssize_t pread(int fd, void* buf, size_t count, off_t offset) { return pread64(fd, buf, count, offset); }
 
 ssize_t pwrite64(int fd, const void* buf, size_t count, off_t offset) {
     if (int err = faultFor("write")) {

@@ -1,0 +1,52 @@
+// The image changing under the viewer: removed or cut short between two
+// screens.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+#include "image_builder.h"
+#include "test_image.h"
+#include "viewer_run.h"
+
+namespace {
+
+class ViewerFaults : public ::testing::Test {
+protected:
+    void SetUp() override {
+        home_ = std::filesystem::current_path();
+        std::filesystem::current_path(dir.path());
+        ImageBuilder img("FAULTS", "FT");
+        img.addFile({"FILE", 130, std::string(600, 'F'), {}, {}});
+        img.write("game.d64");
+    }
+    void TearDown() override { std::filesystem::current_path(home_); }
+    TempDir dir;
+
+private:
+    std::filesystem::path home_;
+};
+
+TEST_F(ViewerFaults, ImageRemovedWhileViewingEndsWithTheNotFoundMessage) {
+    // The catalogue is up; the image goes before Enter asks for the chain.
+    ViewerRun r("game", {"\r"}, [] { std::filesystem::remove("game.d64"); }, 0);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.shows("Disk Image Not Found."));
+    EXPECT_FALSE(std::filesystem::exists("game.d64"));
+    EXPECT_FALSE(std::filesystem::exists("GAME.D64"));
+}
+
+TEST_F(ViewerFaults, ImageCutShortShowsWhatIsThere) {
+    // In the sector view of the header, the image is cut to its first
+    // sector before G goes to track 1, sector 0: that sector is still
+    // there, and + shows the next one as zeros.
+    ViewerRun r("game", {"g", "G", "1\r", "0\r", "+"},
+                [] { ASSERT_EQ(::truncate("game.d64", 256), 0); }, 1);
+    EXPECT_EQ(r.status, kStillWaiting);
+    EXPECT_EQ(r.row(2).substr(0, 22), "Track/Sector:  1 / 1  ");
+    EXPECT_EQ(r.row(3).substr(0, 28), "Active Bytes in Sector:  0  ");
+    EXPECT_EQ(r.row(5).substr(0, 48), "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 ");
+    EXPECT_EQ(std::filesystem::file_size("game.d64"), 256u);
+}
+
+}  // namespace
