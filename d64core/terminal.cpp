@@ -69,10 +69,16 @@ int terminalRows(int fd) {
 }  // namespace
 
 namespace ansi {
-std::string cursorUp(int n) { return n == 1 ? "\x1b[A" : "\x1b[" + std::to_string(n) + "A"; }
-std::string cursorForward(int n) { return n == 1 ? "\x1b[C" : "\x1b[" + std::to_string(n) + "C"; }
+namespace {
+std::string csi(int n, char final) { return n == 1 ? std::string("\x1b[") + final : "\x1b[" + std::to_string(n) + final; }
+}  // namespace
+std::string cursorUp(int n) { return csi(n, 'A'); }
+std::string cursorDown(int n) { return csi(n, 'B'); }
+std::string cursorForward(int n) { return csi(n, 'C'); }
+std::string cursorBack(int n) { return csi(n, 'D'); }
 std::string cursorTo(int row, int column) {
     if (row == 1 && column == 1) return std::string(kHome);
+    if (column == 1) return "\x1b[" + std::to_string(row) + "H";
     return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
 }
 
@@ -189,6 +195,40 @@ std::string LineRenderer::leave(const Console& console) {
     return console.cursorColumn() > 1 ? "\r\n" : "";
 }
 
+std::string ScreenRenderer::moveTo(Cursor at, int row, int column, const Row& cells, int shownRows) {
+    std::string best = ansi::cursorTo(row, column);
+    if (at.row == 0) return best;
+    auto consider = [&](std::string way) {
+        if (way.size() < best.size()) best = std::move(way);
+    };
+    // Along the target row from a known column there: right by a sequence
+    // or by writing the cells again, left by a sequence or from CR.
+    auto along = [&](int from, auto& self) -> std::string {
+        if (from == column) return "";
+        if (column > from) {
+            std::string cellsAgain;
+            appendCells(cellsAgain, cells, static_cast<size_t>(from - 1), static_cast<size_t>(column - 2));
+            std::string forward = ansi::cursorForward(column - from);
+            return cellsAgain.size() <= forward.size() ? cellsAgain : forward;
+        }
+        std::string back = ansi::cursorBack(from - column);
+        std::string fromStart = "\r" + self(1, self);
+        return back.size() <= fromStart.size() ? back : fromStart;
+    };
+    const std::string fromStart = "\r" + along(1, along);
+    if (at.row == row) {
+        consider(fromStart);
+        if (at.column <= kColumns) consider(along(at.column, along));
+    } else {
+        if (row == at.row + 1 && row <= shownRows) consider("\r\n" + along(1, along));
+        if (at.column <= kColumns) {
+            std::string vertical = row < at.row ? ansi::cursorUp(at.row - row) : ansi::cursorDown(row - at.row);
+            consider(vertical + along(at.column, along));
+        }
+    }
+    return best;
+}
+
 std::string ScreenRenderer::frame(const Console& console, int shownRows) {
     std::string out;
     if (!valid_) {
@@ -196,54 +236,44 @@ std::string ScreenRenderer::frame(const Console& console, int shownRows) {
         out += ansi::kEraseScreen;
         for (auto& row : shadow_) row.fill(32);
         valid_ = true;
+        at_ = {1, 1};
     }
-    int atRow = 0, atColumn = 0;  // the terminal's cursor, 0 when not known
-    auto moveTo = [&](int row, int column) {
-        if (atRow == row && atColumn == column) return;
-        if (atRow == row && atColumn > 0 && atColumn < column) out += ansi::cursorForward(column - atColumn);
-        else out += ansi::cursorTo(row, column);
-        atRow = row;
-        atColumn = column;
-    };
     for (int r = 1; r <= shownRows; ++r) {
-        const auto& cells = console.rowCells(r);
-        auto& old = shadow_[static_cast<size_t>(r - 1)];
+        const Row& cells = console.rowCells(r);
+        Row& old = shadow_[static_cast<size_t>(r - 1)];
         size_t c = 0;
         while (c < kColumns) {
             if (cells[c] == old[c]) {
                 ++c;
                 continue;
             }
-            if (blankFrom(cells, c)) {
-                moveTo(r, static_cast<int>(c) + 1);
-                out += ansi::kEraseLineRight;
-                break;
-            }
-            // A run of changed cells; short stretches of unchanged cells
-            // inside it are cheaper to write again than to jump over.
             size_t end = c;
-            size_t k = c + 1;
-            while (k < kColumns) {
-                if (cells[k] != old[k]) {
-                    end = k++;
-                    continue;
+            while (end + 1 < kColumns && cells[end + 1] != old[end + 1]) ++end;
+            if (blankFrom(cells, c)) {
+                // Only blanks from here on: erasing the rest of the row is
+                // cheaper than writing more than three of them.
+                size_t last = kColumns - 1;
+                while (cells[last] == old[last]) --last;
+                if (last - c + 1 > ansi::kEraseLineRight.size()) {
+                    out += moveTo(at_, r, static_cast<int>(c) + 1, cells, shownRows);
+                    out += ansi::kEraseLineRight;
+                    at_ = {r, static_cast<int>(c) + 1};
+                    break;
                 }
-                size_t g = k;
-                while (g < kColumns && cells[g] == old[g]) ++g;
-                if (g == kColumns || g - k > 4) break;
-                end = g;
-                k = g + 1;
             }
-            moveTo(r, static_cast<int>(c) + 1);
+            out += moveTo(at_, r, static_cast<int>(c) + 1, cells, shownRows);
             appendCells(out, cells, c, end);
-            atColumn = static_cast<int>(end) + 2;
-            if (atColumn > kColumns) atRow = 0;
+            at_ = {r, static_cast<int>(end) + 2};
             c = end + 1;
         }
         old = cells;
     }
-    int row = std::min(console.cursorRow(), shownRows);
-    moveTo(row, std::min(console.cursorColumn(), kColumns));
+    const int row = std::min(console.cursorRow(), shownRows);
+    const int column = std::min(console.cursorColumn(), kColumns);
+    if (at_.row != row || at_.column != column) {
+        out += moveTo(at_, row, column, console.rowCells(row), shownRows);
+        at_ = {row, column};
+    }
     return out;
 }
 

@@ -18,13 +18,16 @@
 // command line is written raw, so a terminal sees these and nothing else.
 namespace ansi {
 std::string cursorUp(int n);               // CSI n A
+std::string cursorDown(int n);             // CSI n B
 std::string cursorForward(int n);          // CSI n C
-std::string cursorTo(int row, int column); // CSI row ; column H
+std::string cursorBack(int n);             // CSI n D
+std::string cursorTo(int row, int column); // CSI row ; column H, CSI row H, CSI H
 inline constexpr std::string_view kEraseLineRight = "\x1b[K";
 inline constexpr std::string_view kHome = "\x1b[H";
 inline constexpr std::string_view kEraseScreen = "\x1b[2J";
 // The set, as (parameter pattern, final byte): '#' stands for decimal digits.
-inline constexpr std::string_view kAllowed[] = {"#A", "A", "#C", "C", "#;#H", "H", "K", "2J"};
+inline constexpr std::string_view kAllowed[] = {"#A", "A", "#B", "B", "#C", "C", "#D", "D",
+                                                "#;#H", "#H", "H", "K", "2J"};
 // The control sequences and control characters in bytes that are not this
 // program's own (every ESC outside the set above, C0 controls other than CR,
 // LF and BEL, DEL, and C1 controls in their UTF-8 form).
@@ -55,15 +58,28 @@ private:
 // writing only the cells that changed since the last frame.
 class ScreenRenderer {
 public:
+    using Row = std::array<uint8_t, kColumns>;
+    // Where the terminal's cursor is: row 0 when not known; column 81 when
+    // it stands behind a row just filled (the terminal's pending wrap).
+    struct Cursor {
+        int row = 0;
+        int column = 0;
+    };
+
     std::string frame(const Console& console, int shownRows);
     // The cursor below the last screen, so the shell prompt does not cover it.
     std::string leave(const Console& console, int shownRows);
     // The terminal's contents are lost (a resize): the next frame repaints all.
     void invalidate() { valid_ = false; }
 
+    // The fewest bytes that take the cursor from `at` to (row, column): a
+    // cursor sequence, CR, CR LF, or the cells of the row written again.
+    static std::string moveTo(Cursor at, int row, int column, const Row& cells, int shownRows);
+
 private:
-    std::array<std::array<uint8_t, kColumns>, kRows> shadow_{};
+    std::array<Row, kRows> shadow_{};
     bool valid_ = false;
+    Cursor at_;
 };
 
 // Keys from standard input: a terminal in raw mode, or a file or pipe whose

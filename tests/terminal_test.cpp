@@ -95,7 +95,7 @@ TEST(ScreenRenderer, FirstFramePaintsAllThenOnlyChanges) {
     f.console.clear();
     f.console.put("Hello");
     std::string first = r.frame(f.console, kRows);
-    EXPECT_EQ(first, "\x1b[H\x1b[2J\x1b[HHello");
+    EXPECT_EQ(first, "\x1b[H\x1b[2JHello");
     f.console.locate(10, 20);
     f.console.put("x");
     EXPECT_EQ(r.frame(f.console, kRows), "\x1b[10;20Hx");
@@ -103,7 +103,36 @@ TEST(ScreenRenderer, FirstFramePaintsAllThenOnlyChanges) {
     f.console.put("A");  // "HAllo": one cell
     EXPECT_EQ(r.frame(f.console, kRows), "\x1b[1;2HA");
     f.console.clear();
-    EXPECT_EQ(r.frame(f.console, kRows), "\x1b[H\x1b[K\x1b[10;20H\x1b[K\x1b[H");
+    EXPECT_EQ(r.frame(f.console, kRows), "\r\x1b[K\x1b[10;20H \x1b[H");
+}
+
+TEST(ScreenRenderer, TakesTheCheapestWayToTheNextChange) {
+    ScreenRenderer::Row row;
+    row.fill(' ');
+    for (size_t i = 0; i < 40; ++i) row[i] = static_cast<uint8_t>('a' + i % 26);
+    row[40] = 196;  // three bytes in UTF-8
+    using C = ScreenRenderer::Cursor;
+    struct {
+        C at;
+        int row, column;
+        std::string way;
+    } cases[] = {
+        {{0, 0}, 5, 10, "\x1b[5;10H"},        // nowhere known: placed
+        {{5, 3}, 5, 6, "cde"},                // three cells are cheaper written again
+        {{5, 3}, 5, 30, "\x1b[27C"},          // a long way right
+        {{5, 41}, 5, 42, "\xe2\x94\x80"},     // a line-drawing glyph: as dear as CSI C
+        {{5, 39}, 5, 42, "\x1b[3C"},
+        {{5, 30}, 5, 29, "\x1b[D"},           // one left
+        {{5, 30}, 5, 1, "\r"},
+        {{5, 30}, 5, 2, "\ra"},
+        {{4, 81}, 5, 1, "\r\n"},              // behind a full row
+        {{4, 10}, 5, 3, "\r\nab"},
+        {{9, 10}, 5, 10, "\x1b[4A"},          // straight up
+        {{25, 81}, 25, 80, "\r\x1b[79C"},
+        {{24, 5}, 25, 1, "\r\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ScreenRenderer::moveTo(c.at, c.row, c.column, row, 25), c.way) << c.at.row << "," << c.at.column;
 }
 
 TEST(ScreenRenderer, AnyImageByteIsShownAsAGlyph) {
@@ -129,10 +158,10 @@ TEST(ScreenRenderer, LeavesTheCursorBelowTheLastScreen) {
     f.console.locate(5, 1);
     f.console.put("last");
     f.console.locate(2, 1);
-    EXPECT_EQ(r.leave(f.console, kRows), "\x1b[6;1H");
+    EXPECT_EQ(r.leave(f.console, kRows), "\x1b[6H");
     f.console.locate(25, 1);
     f.console.put("bottom");
-    EXPECT_EQ(r.leave(f.console, kRows), "\x1b[25;1H\r\n");
+    EXPECT_EQ(r.leave(f.console, kRows), "\x1b[25H\r\n");
 }
 
 }  // namespace
