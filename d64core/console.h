@@ -33,6 +33,9 @@ public:
     virtual ~ConsoleHost() = default;
     // Where the cursor stands when the program starts (row 1..25, column 1).
     virtual int startRow() const { return 1; }
+    // Whether the host shows the stream text (a redirected output does; a
+    // terminal shows the screen itself, and the console need not keep it).
+    virtual bool wantsStream() const { return true; }
     // Shows the model as it is now; called before every wait for input and
     // when the program ends.
     virtual void present(Console& console) = 0;
@@ -137,6 +140,7 @@ private:
     int editRows_ = 0;    // rows the edited line has below its first one
     Text stream_;
     int streamColumn_ = 1;
+    bool keepStream_ = true;
 };
 
 // The item text of a number: sign position, digits, one trailing blank.

@@ -40,38 +40,41 @@ constexpr std::array<char16_t, 256> kUnicode = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-std::string encode(char32_t cp) {
-    std::string out;
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    return out;
-}
-
+// The UTF-8 bytes of each glyph, worked out when the program starts.
 struct Utf8Table {
+    std::array<Utf8Glyph, 256> glyphs{};
     std::array<std::string, 256> text;
     Utf8Table() {
-        for (size_t i = 0; i < 256; ++i) text[i] = encode(kUnicode[i]);
+        for (size_t i = 0; i < 256; ++i) {
+            const char32_t cp = kUnicode[i];
+            Utf8Glyph& g = glyphs[i];
+            if (cp < 0x80) {
+                g.bytes[0] = static_cast<char>(cp);
+                g.length = 1;
+            } else if (cp < 0x800) {
+                g.bytes[0] = static_cast<char>(0xC0 | (cp >> 6));
+                g.bytes[1] = static_cast<char>(0x80 | (cp & 0x3F));
+                g.length = 2;
+            } else {
+                g.bytes[0] = static_cast<char>(0xE0 | (cp >> 12));
+                g.bytes[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+                g.bytes[2] = static_cast<char>(0x80 | (cp & 0x3F));
+                g.length = 3;
+            }
+            text[i].assign(g.bytes, g.length);
+        }
     }
 };
 
-const Utf8Table& utf8Table() {
-    static const Utf8Table table;
-    return table;
-}
+const Utf8Table kTable;
 
 }  // namespace
 
 char32_t glyphCodePoint(uint8_t byte) { return kUnicode[byte]; }
 
-const std::string& glyphUtf8(uint8_t byte) { return utf8Table().text[byte]; }
+const std::string& glyphUtf8(uint8_t byte) { return kTable.text[byte]; }
+
+const std::array<Utf8Glyph, 256>& utf8Glyphs() { return kTable.glyphs; }
 
 int byteForCodePoint(char32_t cp) {
     if (cp >= 32 && cp < 127) return static_cast<int>(cp);
@@ -81,6 +84,8 @@ int byteForCodePoint(char32_t cp) {
 }
 
 void appendGlyphs(std::string& out, std::string_view bytes) {
-    const auto& table = utf8Table();
-    for (char c : bytes) out += table.text[static_cast<uint8_t>(c)];
+    for (char c : bytes) {
+        const Utf8Glyph& g = kTable.glyphs[static_cast<uint8_t>(c)];
+        out.append(g.bytes, g.length);
+    }
 }

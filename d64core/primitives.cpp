@@ -280,16 +280,15 @@ std::string resolvePath(const std::string& path) {
 
 BinaryFile::~BinaryFile() { close(); }
 
-// Takes an fd opened with O_NONBLOCK (which keeps a FIFO from blocking the
-// open): only a regular file is an image; anything else is refused with
-// `refused`.
+// Takes an fd opened with O_NONBLOCK, which keeps a FIFO from blocking the
+// open and changes nothing for a regular file: only a regular file is an
+// image; anything else is refused with `refused`.
 void BinaryFile::adopt(int fd, int refused) {
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         throw RunError(refused);
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     fd_ = fd;
 }
 
@@ -300,8 +299,15 @@ void BinaryFile::checkOpen() const {
 void BinaryFile::openForCheck(const std::string& path) {
     if (path.empty()) throw RunError(52);
     if (fd_ >= 0) throw RunError(55);
-    std::string real = resolvePath(path);
+    // The name as given first; only a name that does not exist is looked for
+    // in other cases.
+    std::string real = path;
     int fd = ::open(real.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+        real = resolvePath(path);
+        if (real != path) fd = ::open(real.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        else errno = ENOENT;
+    }
     if (fd < 0) {
         int err = errno;
         throw RunError(err == ENOENT ? missingNumber(real) : runErrorForErrno(FileOp::OpenForCheck, err));

@@ -57,8 +57,22 @@ bool blankFrom(const Row& cells, size_t from) {
 }
 
 void appendCells(std::string& out, const std::array<uint8_t, kColumns>& cells, size_t from, size_t to) {
-    for (size_t i = from; i <= to; ++i) out += glyphUtf8(cells[i]);
+    const auto& glyphs = utf8Glyphs();
+    for (size_t i = from; i <= to; ++i) out.append(glyphs[cells[i]].bytes, glyphs[cells[i]].length);
 }
+
+// The UTF-8 bytes of cells [from, to], 1-based.
+size_t cellBytes(const std::array<uint8_t, kColumns>& cells, int from, int to) {
+    const auto& glyphs = utf8Glyphs();
+    size_t n = 0;
+    for (int c = from; c <= to; ++c) n += glyphs[cells[static_cast<size_t>(c - 1)]].length;
+    return n;
+}
+
+size_t digitCount(int n) { return n >= 100 ? 3 : n >= 10 ? 2 : 1; }
+
+// The length of the sequence CSI n X (CSI X for n = 1).
+size_t csiLength(int n) { return n == 1 ? 3 : 3 + digitCount(n); }
 
 int terminalRows(int fd) {
     struct winsize ws{};
@@ -195,38 +209,79 @@ std::string LineRenderer::leave(const Console& console) {
     return console.cursorColumn() > 1 ? "\r\n" : "";
 }
 
-std::string ScreenRenderer::moveTo(Cursor at, int row, int column, const Row& cells, int shownRows) {
-    std::string best = ansi::cursorTo(row, column);
-    if (at.row == 0) return best;
-    auto consider = [&](std::string way) {
-        if (way.size() < best.size()) best = std::move(way);
-    };
-    // Along the target row from a known column there: right by a sequence
-    // or by writing the cells again, left by a sequence or from CR.
-    auto along = [&](int from, auto& self) -> std::string {
-        if (from == column) return "";
-        if (column > from) {
-            std::string cellsAgain;
-            appendCells(cellsAgain, cells, static_cast<size_t>(from - 1), static_cast<size_t>(column - 2));
-            std::string forward = ansi::cursorForward(column - from);
-            return cellsAgain.size() <= forward.size() ? cellsAgain : forward;
-        }
-        std::string back = ansi::cursorBack(from - column);
-        std::string fromStart = "\r" + self(1, self);
-        return back.size() <= fromStart.size() ? back : fromStart;
-    };
-    const std::string fromStart = "\r" + along(1, along);
-    if (at.row == row) {
-        consider(fromStart);
-        if (at.column <= kColumns) consider(along(at.column, along));
-    } else {
-        if (row == at.row + 1 && row <= shownRows) consider("\r\n" + along(1, along));
-        if (at.column <= kColumns) {
-            std::string vertical = row < at.row ? ansi::cursorUp(at.row - row) : ansi::cursorDown(row - at.row);
-            consider(vertical + along(at.column, along));
-        }
+namespace {
+
+// How the cursor goes along a row from one column to another.
+enum class Along { Stay, Cells, Forward, Back, Return };
+
+// The cheapest way along the row: right by CSI C or by writing the cells
+// again, left by CSI D or by CR and then right from column 1.
+size_t alongCost(const std::array<uint8_t, kColumns>& cells, int from, int to, Along& how) {
+    if (from == to) {
+        how = Along::Stay;
+        return 0;
     }
-    return best;
+    if (to > from) {
+        const size_t again = cellBytes(cells, from, to - 1);
+        const size_t forward = csiLength(to - from);
+        how = again <= forward ? Along::Cells : Along::Forward;
+        return std::min(again, forward);
+    }
+    Along fromStart;
+    const size_t viaReturn = 1 + alongCost(cells, 1, to, fromStart);
+    const size_t back = csiLength(from - to);
+    how = back <= viaReturn ? Along::Back : Along::Return;
+    return std::min(back, viaReturn);
+}
+
+void appendAlong(std::string& out, const std::array<uint8_t, kColumns>& cells, int from, int to, Along how) {
+    switch (how) {
+    case Along::Stay: break;
+    case Along::Cells: appendCells(out, cells, static_cast<size_t>(from - 1), static_cast<size_t>(to - 2)); break;
+    case Along::Forward: out += ansi::cursorForward(to - from); break;
+    case Along::Back: out += ansi::cursorBack(from - to); break;
+    case Along::Return: {
+        out += '\r';
+        Along rest;
+        alongCost(cells, 1, to, rest);
+        appendAlong(out, cells, 1, to, rest);
+        break;
+    }
+    }
+}
+
+}  // namespace
+
+std::string ScreenRenderer::moveTo(Cursor at, int row, int column, const Row& cells, int shownRows) {
+    // Each way is weighed by its length; only the shortest is built.
+    std::string bestLead;
+    size_t bestCost = row == 1 && column == 1 ? 3
+                      : column == 1           ? 3 + digitCount(row)
+                                              : 4 + digitCount(row) + digitCount(column);
+    int bestFrom = 0;
+    Along bestAlong = Along::Stay;
+    auto consider = [&](std::string lead, int from) {
+        Along how;
+        const size_t cost = lead.size() + alongCost(cells, from, column, how);
+        if (cost < bestCost) {
+            bestCost = cost;
+            bestLead = std::move(lead);
+            bestFrom = from;
+            bestAlong = how;
+        }
+    };
+    if (at.row == row) {
+        consider("\r", 1);
+        if (at.column <= kColumns) consider("", at.column);
+    } else if (at.row != 0) {
+        if (row == at.row + 1 && row <= shownRows) consider("\r\n", 1);
+        if (at.column <= kColumns)
+            consider(row < at.row ? ansi::cursorUp(at.row - row) : ansi::cursorDown(row - at.row), at.column);
+    }
+    if (bestFrom == 0) return ansi::cursorTo(row, column);
+    std::string out = std::move(bestLead);
+    appendAlong(out, cells, bestFrom, column, bestAlong);
+    return out;
 }
 
 std::string ScreenRenderer::frame(const Console& console, int shownRows) {
@@ -292,8 +347,10 @@ KeyInput::KeyInput(int fd) : fd_(fd), terminal_(::isatty(fd) == 1), decoder_(!te
     if (!terminal_ || ::tcgetattr(fd, &gSaved) != 0) return;
     struct termios raw = gSaved;
     // Keys arrive one by one and unechoed; Ctrl-C, Ctrl-S and Ctrl-V are keys
-    // like any other, and CR is not turned into LF. Output processing stays.
+    // like any other, and CR is not turned into LF. Output goes out as it is
+    // written: every line end the host sends is already CR LF.
     raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON);
+    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     raw.c_cflag |= CS8;
     raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
     raw.c_cc[VMIN] = 1;
@@ -364,7 +421,11 @@ void KeyInput::discard() {
 
 TerminalHost::TerminalHost(int inFd, int outFd) : outFd_(outFd), keys_(inFd) {}
 
-int TerminalHost::shownRows() const { return terminalRows(outFd_) >= kRows ? kRows : kScrollRows; }
+int TerminalHost::shownRows() {
+    // The size is asked once, and again only after the window changed.
+    if (rows_ == 0) rows_ = terminalRows(outFd_) >= kRows ? kRows : kScrollRows;
+    return rows_;
+}
 
 void TerminalHost::send(const std::string& bytes) {
     size_t done = 0;
@@ -398,6 +459,7 @@ HostKey TerminalHost::waitKey() {
         bool resized = false;
         HostKey k = keys_.wait(&resized);
         if (!resized) return k;
+        rows_ = 0;
         if (screenMode_ && last_) {
             screen_.invalidate();
             present(*last_);

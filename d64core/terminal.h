@@ -112,6 +112,7 @@ class TerminalHost : public ConsoleHost {
 public:
     TerminalHost(int inFd, int outFd);
     int startRow() const override { return kScrollRows; }
+    bool wantsStream() const override { return false; }
     void present(Console& console) override;
     void beep() override { bell_ = true; }
     HostKey pollKey() override { return keys_.poll(); }
@@ -122,7 +123,7 @@ public:
     void finish(Console& console);
 
 private:
-    int shownRows() const;
+    int shownRows();
     void send(const std::string& bytes);
 
     int outFd_;
@@ -131,6 +132,7 @@ private:
     ScreenRenderer screen_;
     bool screenMode_ = false;
     bool bell_ = false;
+    int rows_ = 0;  // rows shown in screen mode, 0 until asked
     Console* last_ = nullptr;
 };
 

@@ -395,3 +395,35 @@ TEST(Console, PollKey) {
 }
 
 }  // namespace
+
+namespace {
+
+// A host that shows the screen only, as a terminal does.
+struct ScreenOnlyHost : ScriptedHost {
+    bool wantsStream() const override { return false; }
+};
+
+TEST(Console, WithoutAStreamTheScreenIsTheSame) {
+    ScreenOnlyHost screenOnly;
+    ScriptedHost both;
+    Console a(screenOnly, ""), b(both, "");
+    for (Console* c : {&a, &b}) {
+        c->locate(3, 30);
+        c->put("A");
+        c->nextZone();
+        c->put("B");
+        c->tab(70);
+        c->put("C");
+        c->newLine();
+        c->put(std::string(85, 'x'));
+        c->tab(3);
+        c->put("D");
+    }
+    for (int r = 1; r <= kRows; ++r) EXPECT_EQ(a.rowText(r), b.rowText(r)) << r;
+    EXPECT_EQ(a.takeStream(), "");
+    // The stream counts its zones and tabs from its own line ends.
+    EXPECT_EQ(b.takeStream(), "A" + std::string(13, ' ') + "B" + std::string(54, ' ') + "C\n" + std::string(80, 'x') +
+                                  "\nxxxxx\n  D");
+}
+
+}  // namespace

@@ -32,3 +32,6 @@ Step farewell(Console& console);
 
 Step collectChain(Console& console, ViewerState& state);
 Step sectorView(Console& console, ViewerState& state);
+// Row r (1..16) of the sector dump: hex bytes with the active-bytes marker,
+// then the same bytes as characters.
+Text dumpRow(const ViewerState& state, int r);

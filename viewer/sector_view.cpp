@@ -7,22 +7,6 @@ namespace {
 constexpr std::string_view kCommands =
     "[S]elect File  [Q]uit  [N]ext Link  [P]revious Link  [G]oto  [+,-]Sector Move";
 
-// Row r (1..16) of the dump: hex bytes with the active-bytes marker, then
-// the same bytes as characters.
-Text dumpRow(const ViewerState& state, int r) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    Text hex, chars;
-    for (int k = 0; k < 16; ++k) {
-        const int position = 16 * (r - 1) + k + 1;  // 1-based in the sector
-        const uint8_t b = state.sectorBuffer[static_cast<size_t>(position - 1)];
-        hex += kHex[b / 16];
-        hex += kHex[b % 16];
-        hex += state.linkTrack == 0 && position == state.linkSector ? '\\' : ' ';
-        chars += b < 32 ? '.' : static_cast<char>(b);
-    }
-    return hex + "  " + chars;
-}
-
 Text selectedLinePart(const ViewerState& state, int start, int count) {
     const int item = state.selectedItem;
     if (item < 1 || item > state.fileCount) return {};
@@ -157,6 +141,22 @@ void gotoSector(Console& c, ViewerState& s) {
 }
 
 }  // namespace
+
+// Row r (1..16) of the dump: hex bytes with the active-bytes marker, then
+// the same bytes as characters.
+Text dumpRow(const ViewerState& state, int r) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    Text hex, chars;
+    for (int k = 0; k < 16; ++k) {
+        const int position = 16 * (r - 1) + k + 1;  // 1-based in the sector
+        const uint8_t b = state.sectorBuffer[static_cast<size_t>(position - 1)];
+        hex += kHex[b / 16];
+        hex += kHex[b % 16];
+        hex += state.linkTrack == 0 && position == state.linkSector ? '\\' : ' ';
+        chars += b < 32 ? '.' : static_cast<char>(b);
+    }
+    return hex + "  " + chars;
+}
 
 Step sectorView(Console& console, ViewerState& state) {
     draw(console, state);

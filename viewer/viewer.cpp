@@ -72,6 +72,9 @@ Step startViewer(Console& console, ViewerState& state) {
     file.openForCheck(state.imagePath);
     const int32_t length = file.length();
     file.close();
+    // Every later read opens the file found now, without looking for it
+    // again in other cases.
+    state.imagePath = resolvePath(state.imagePath);
     switch (imageKindOf(length)) {
     case ImageKind::Plain:
         state.hasErrorBlock = false;
