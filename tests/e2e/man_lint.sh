@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# The manual pages pass mandoc's lint without a single message (style level
+# and above), their cross references included: those are looked up in a man
+# tree made of the pages themselves.
+#   man_lint.sh PAGE...
+set -u
+command -v mandoc >/dev/null || { echo "missing tool: mandoc (make test installs it)"; exit 1; }
+tree=$(mktemp -d)
+trap 'rm -rf "$tree"' EXIT
+mkdir "$tree/man1" && cp "$@" "$tree/man1/" || exit 1
+PATH=$PATH:/usr/sbin makewhatis "$tree" || exit 1
+out=$(mandoc -T lint -W style -m "$tree" "$@" 2>&1)
+rc=$?
+if [ $rc -ne 0 ] || [ -n "$out" ]; then
+  echo "$out"
+  echo "FAILED: mandoc -T lint (status $rc)"
+  exit 1
+fi
+echo "ok: mandoc -T lint: $*"
