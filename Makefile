@@ -9,7 +9,7 @@ CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 60
 FUZZ_BUILD ?= build-fuzz
 
-.PHONY: all build test demo fuzz configure clean
+.PHONY: all build test demo fuzz configure clean install package
 
 all: build
 
@@ -40,6 +40,19 @@ fuzz:
 	$(FUZZ_BUILD)/bin/make_seeds $(FUZZ_BUILD)/seeds
 	$(FUZZ_BUILD)/bin/viewer_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=5 -rss_limit_mb=2048 \
 	  -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/seeds
+
+# The programs and their manual pages under PREFIX (bin/, share/man/man1/);
+# DESTDIR stages the tree elsewhere, as packagers do.
+PREFIX ?= /usr/local
+DESTDIR ?=
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# A Debian package of the same under /usr: $(BUILD)/d64tools_VERSION_ARCH.deb,
+# to install with apt-get install ./$(BUILD)/d64tools_*.deb
+package: build
+	@scripts/ensure-deps package
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD)

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# cmake --install: the three programs in bin/ and their manual pages in
+# share/man/man1/ of the prefix, and nothing else; the same under DESTDIR for
+# a staged install; the installed programs run, and man finds their pages.
+#   install.sh BIN-DIR SHIM CMAKE BUILD-DIR MAN-DIR
+CMAKE=$3
+BUILD=$(readlink -f "$4")
+MAN=$(readlink -f "$5")
+. "$(dirname "$0")/lib.sh"
+programs="flawmark tavik zanto"
+
+# files ROOT: every file under ROOT, as sorted relative paths.
+files() { (cd "$1" && find . ! -type d | sed 's|^\./||' | sort); }
+for p in $programs; do echo "bin/$p"; echo "share/man/man1/$p.1"; done | sort >expected.txt
+
+"$CMAKE" --install "$BUILD" --prefix "$WORK/prefix" >install.log 2>&1; rc=$?
+check "prefix: cmake --install succeeds" [ $rc -eq 0 ]
+check "prefix: the programs and the manual pages, nothing else" same_file <(files prefix) expected.txt
+for p in $programs; do
+  check "prefix: $p runs and names its manual page" \
+    sh -c "prefix/bin/$p --help </dev/null | tail -n 1 | grep -qx 'More in the manual page: man $p'"
+  check "prefix: $p.1 is the page of the sources" same_file "prefix/share/man/man1/$p.1" "$MAN/$p.1"
+done
+if command -v man >/dev/null; then
+  check "prefix: man finds the pages" \
+    sh -c "[ \"\$(man -M '$WORK/prefix/share/man' -w flawmark tavik zanto)\" = \"\$(sed -n 's|^share/man/|$WORK/prefix/share/man/|p' expected.txt)\" ]"
+fi
+
+DESTDIR="$WORK/stage" "$CMAKE" --install "$BUILD" --prefix /usr >install.log 2>&1; rc=$?
+check "DESTDIR: cmake --install succeeds" [ $rc -eq 0 ]
+check "DESTDIR: the same files, staged under /usr" same_file <(files stage) <(sed "s|^|usr/|" expected.txt)
+
+finish
