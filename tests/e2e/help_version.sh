@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# --help and --version of each program: status 0, the usage (zanto: its
+# instructions) with the pointer to the manual page, the version line of the
+# project, nothing on standard error, no file made or changed (they run in an
+# empty folder that must stay empty), and on a terminal the same plain text
+# without a size check or a key awaited.
+#   help_version.sh BIN-DIR SHIM VERSION
+. "$(dirname "$0")/lib.sh"
+VERSION=$3
+rule=$(printf '─%.0s' $(seq 1 80))
+
+printf 'Tavik Disk Image v1.0\nA 1541 disk image viewer by the d64tools team\n%s\n' "$rule" >tavik.help
+printf 'Usage: TAVIK diskimage[.d64]\n\nMore in the manual page: man tavik\n' >>tavik.help
+printf 'FLAW MARK                Commodore Disk Image Utlity     v1.0\n%s\n' "$rule" >flawmark.help
+printf 'Usage: FLAWMARK filename[.D64]\n\nMore in the manual page: man flawmark\n' >>flawmark.help
+# zanto's help is its instructions, as "zanto /?" prints them.
+"$BIN/zanto" '/?' </dev/null >zanto.help
+printf 'More in the manual page: man zanto\n' >>zanto.help
+check "zanto /? prints the instructions" contains zanto.help "Simply type in the new name when prompted"
+
+mkdir empty
+for p in tavik zanto flawmark; do
+  (cd empty && "$BIN/$p" --help </dev/null >../out.txt 2>../err.txt); rc=$?
+  check "$p --help: status 0, the usage and the manual page" \
+    sh -c "[ $rc -eq 0 ] && cmp -s out.txt $p.help && [ ! -s err.txt ]"
+  (cd empty && "$BIN/$p" --version </dev/null >../out.txt 2>../err.txt); rc=$?
+  check "$p --version: status 0, one line" \
+    sh -c "[ $rc -eq 0 ] && [ \"\$(cat out.txt)\" = '$p (d64tools) $VERSION' ] && [ \$(wc -l <out.txt) -eq 1 ] && [ ! -s err.txt ]"
+  check "$p: no file made" [ -z "$(ls -A empty)" ]
+done
+
+# On a terminal far too small for the viewer: the help is still printed as
+# plain lines from the top, and the shell goes on at once.
+term_start "cd empty && '$BIN/tavik' --help; echo \"rc=\$?\"; '$BIN/zanto' --version; echo END" 70x20
+wait_for END >/dev/null
+# (-J: the 80-column rule wraps; its parts are joined again.)
+tm capture-pane -p -J -t e2e | sed '/^END$/q' >term.txt
+{ cat tavik.help; echo "rc=0"; echo "zanto (d64tools) $VERSION"; echo END; } >expected.txt
+check "terminal: plain help, no size check, no key awaited" same_file term.txt expected.txt
+check "terminal: no file made" [ -z "$(ls -A empty)" ]
+
+finish
