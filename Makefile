@@ -6,10 +6,11 @@ BUILD_TYPE ?= RelWithDebInfo
 WERROR ?= OFF
 CMAKE_FLAGS ?=
 
+BENCH_BUILD ?= build-bench
 FUZZ_SECONDS ?= 60
 FUZZ_BUILD ?= build-fuzz
 
-.PHONY: all build test demo fuzz configure clean install package
+.PHONY: all build test demo fuzz bench configure clean install package
 
 all: build
 
@@ -53,6 +54,20 @@ install: build
 package: build
 	@scripts/ensure-deps package
 	cd $(BUILD) && cpack -G DEB
+
+# The figures of the benchmarks (bench/), measured in one run on a release
+# build: bytes per redraw against ncurses and the floor, key latency against
+# the pty round trip, a lone Esc, idle processor time, the chain's cost and
+# the pure parts.
+bench:
+	@scripts/ensure-deps bench
+	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DD64_BENCH=ON -DD64_TESTS=OFF \
+	  -DCMAKE_CXX_FLAGS=-Wno-restrict
+	cmake --build $(BENCH_BUILD)
+	$(BENCH_BUILD)/bin/redraw_bytes
+	$(BENCH_BUILD)/bin/pty_latency $(BENCH_BUILD)/bin/tavik
+	$(BENCH_BUILD)/bin/chain_cost
+	$(BENCH_BUILD)/bin/pure_parts
 
 clean:
 	rm -rf $(BUILD)
