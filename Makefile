@@ -25,7 +25,7 @@ test:
 	@scripts/ensure-deps test
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DD64_WERROR=$(WERROR) $(CMAKE_FLAGS)
 	cmake --build $(BUILD)
-	ctest --test-dir $(BUILD) --output-on-failure
+	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error
 
 # The viewer on the demo image that the build writes (build/demo/demo.d64).
 demo: build
