@@ -95,6 +95,61 @@ double roundTrip(int samples) {
     return median(times);
 }
 
+// Keys at random spacing, alternately + and N; the time from each key to
+// the last byte of the answer.
+std::vector<double> keyLatencies(int master, int keys, size_t* bytes = nullptr) {
+    std::mt19937 random(64);
+    std::vector<double> latencies;
+    size_t total = 0;
+    char buf[8192];
+    for (int i = 0; i < keys; ++i) {
+        ::usleep(2000 + random() % 10000);
+        const char* key = i % 2 ? "N" : "+";
+        const auto t0 = Clock::now();
+        if (::write(master, key, 1) != 1) break;
+        // Wait for the first byte, then until the output goes quiet.
+        Clock::time_point last = t0;
+        for (int timeout = 1000;; timeout = 3) {
+            struct pollfd p{master, POLLIN, 0};
+            if (::poll(&p, 1, timeout) <= 0) break;
+            ssize_t n = ::read(master, buf, sizeof buf);
+            if (n <= 0) break;
+            total += static_cast<size_t>(n);
+            last = Clock::now();
+        }
+        latencies.push_back(micros(last - t0));
+    }
+    if (bytes) *bytes = latencies.empty() ? 0 : total / latencies.size();
+    return latencies;
+}
+
+// The least any program can do: answer each key with `size` bytes at once.
+double answererLatency(size_t size, int keys) {
+    Child c{};
+    struct winsize ws{};
+    c.pid = ::forkpty(&c.master, nullptr, nullptr, &ws);
+    if (c.pid == 0) {
+        termios t;
+        ::tcgetattr(0, &t);
+        ::cfmakeraw(&t);
+        ::tcsetattr(0, TCSANOW, &t);
+        const std::string answer(size, 'a');
+        char b;
+        while (::read(0, &b, 1) == 1) {
+            if (b == 'q') ::_exit(0);
+            if (::write(1, answer.data(), answer.size()) < 0) ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    drain(c.master, 100, Clock::now());
+    const double lat = median(keyLatencies(c.master, keys));
+    if (::write(c.master, "q", 1) != 1) {
+    }
+    ::waitpid(c.pid, nullptr, 0);
+    ::close(c.master);
+    return lat;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -115,19 +170,8 @@ int main(int argc, char** argv) {
     drain(c.master, 200, Clock::now());
     if (::write(c.master, "\r", 1) != 1) return 1;
     drain(c.master, 100, Clock::now());
-    std::mt19937 random(64);
-    std::vector<double> latencies;
-    for (int i = 0; i < 200; ++i) {
-        ::usleep(2000 + random() % 10000);
-        const char* key = i % 2 ? "N" : "+";
-        const auto t0 = Clock::now();
-        if (::write(c.master, key, 1) != 1) break;
-        // Wait for the first byte, then until the output goes quiet.
-        struct pollfd p{c.master, POLLIN, 0};
-        ::poll(&p, 1, 1000);
-        const auto last = drain(c.master, 3, t0);
-        latencies.push_back(micros(last - t0));
-    }
+    size_t frameBytes = 0;
+    const std::vector<double> latencies = keyLatencies(c.master, 200, &frameBytes);
 
     // A lone Esc: in the sector view it ends the run; the first byte of the
     // farewell tells when it was taken.
@@ -155,8 +199,12 @@ int main(int argc, char** argv) {
                        (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 
     const double lat = median(latencies);
-    std::printf("key to last byte of the redraw (tavik under a pty, %zu keys)\n", latencies.size());
+    const double least = answererLatency(frameBytes, 200);
+    std::printf("key to last byte of the redraw (tavik under a pty, %zu keys, %zu bytes a frame)\n",
+                latencies.size(), frameBytes);
     std::printf("  median %.0f us, pty round trip %.0f us, ratio %.2f\n", lat, rtt, lat / rtt);
+    std::printf("  a program that only answers each key with %zu bytes: %.0f us, ratio %.2f\n", frameBytes, least,
+                least / rtt);
     std::printf("lone Esc taken after %.1f ms\n", escMs);
     std::printf("idle for 3 s (start included): %.4f CPU-seconds\n", cpu);
     std::remove(image.c_str());

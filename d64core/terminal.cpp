@@ -222,8 +222,9 @@ size_t alongCost(const std::array<uint8_t, kColumns>& cells, int from, int to, A
         return 0;
     }
     if (to > from) {
-        const size_t again = cellBytes(cells, from, to - 1);
         const size_t forward = csiLength(to - from);
+        // Each cell is at least one byte: a long way is never cheaper written.
+        const size_t again = static_cast<size_t>(to - from) > forward ? forward + 1 : cellBytes(cells, from, to - 1);
         how = again <= forward ? Along::Cells : Along::Forward;
         return std::min(again, forward);
     }
@@ -296,6 +297,7 @@ std::string ScreenRenderer::frame(const Console& console, int shownRows) {
     for (int r = 1; r <= shownRows; ++r) {
         const Row& cells = console.rowCells(r);
         Row& old = shadow_[static_cast<size_t>(r - 1)];
+        if (cells == old) continue;
         size_t c = 0;
         while (c < kColumns) {
             if (cells[c] == old[c]) {
