@@ -61,8 +61,9 @@ Clock::time_point drain(int fd, int quietMs, Clock::time_point since) {
     }
 }
 
-// The pty alone: a child that echoes each byte in raw mode.
-double roundTrip(int samples) {
+// A child in raw mode that answers each key with `size` bytes at once, or
+// with the key itself when size is 0; 'q' ends it.
+Child answerer(size_t size) {
     Child c{};
     struct winsize ws{};
     c.pid = ::forkpty(&c.master, nullptr, nullptr, &ws);
@@ -71,13 +72,21 @@ double roundTrip(int samples) {
         ::tcgetattr(0, &t);
         ::cfmakeraw(&t);
         ::tcsetattr(0, TCSANOW, &t);
+        std::string answer(size, 'a');
         char b;
         while (::read(0, &b, 1) == 1) {
             if (b == 'q') ::_exit(0);
-            if (::write(1, &b, 1) != 1) ::_exit(1);
+            if (size == 0) answer.assign(1, b);
+            if (::write(1, answer.data(), answer.size()) < 0) ::_exit(1);
         }
         ::_exit(0);
     }
+    return c;
+}
+
+// The pty alone: a child that echoes each byte.
+double roundTrip(int samples) {
+    Child c = answerer(0);
     drain(c.master, 100, Clock::now());
     std::vector<double> times;
     for (int i = 0; i < samples; ++i) {
@@ -125,22 +134,7 @@ std::vector<double> keyLatencies(int master, int keys, size_t* bytes = nullptr) 
 
 // The least any program can do: answer each key with `size` bytes at once.
 double answererLatency(size_t size, int keys) {
-    Child c{};
-    struct winsize ws{};
-    c.pid = ::forkpty(&c.master, nullptr, nullptr, &ws);
-    if (c.pid == 0) {
-        termios t;
-        ::tcgetattr(0, &t);
-        ::cfmakeraw(&t);
-        ::tcsetattr(0, TCSANOW, &t);
-        const std::string answer(size, 'a');
-        char b;
-        while (::read(0, &b, 1) == 1) {
-            if (b == 'q') ::_exit(0);
-            if (::write(1, answer.data(), answer.size()) < 0) ::_exit(1);
-        }
-        ::_exit(0);
-    }
+    Child c = answerer(size);
     drain(c.master, 100, Clock::now());
     const double lat = median(keyLatencies(c.master, keys));
     if (::write(c.master, "q", 1) != 1) {
