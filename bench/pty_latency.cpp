@@ -88,14 +88,17 @@ Child answerer(size_t size) {
 double roundTrip(int samples) {
     Child c = answerer(0);
     drain(c.master, 100, Clock::now());
+    // The same random spacing as the keys below, so that both pay the same
+    // for a processor that has gone idle in between.
+    std::mt19937 random(64);
     std::vector<double> times;
     for (int i = 0; i < samples; ++i) {
+        ::usleep(2000 + random() % 10000);
         const auto t0 = Clock::now();
         if (::write(c.master, "x", 1) != 1) break;
         char b;
         if (::read(c.master, &b, 1) != 1) break;
         times.push_back(micros(Clock::now() - t0));
-        ::usleep(1000);
     }
     if (::write(c.master, "q", 1) != 1) {
     }
