@@ -122,7 +122,6 @@ private:
     void drawEditLine(const Text& line, size_t shownBefore, size_t editPos);
     void editCell(size_t i, int& row, int& column) const;
     void editMakeRows(int rows);
-    [[noreturn]] void endAsBreak();
 
     ConsoleHost& host_;
     std::string commandLine_;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "scripted_host.h"
+#include "in_temp_dir.h"
 #include "test_image.h"
 
 namespace {
@@ -33,22 +34,15 @@ std::string block(int first, int count, int code) {
     return b;
 }
 
-class ErrorAdder : public ::testing::Test {
+class ErrorAdder : public InTempDir {
 protected:
     void SetUp() override {
-        old_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir.path());
         plain = imageBytes(kPlainLength);
         writeFile("game.d64", plain);
     }
-    void TearDown() override { std::filesystem::current_path(old_); }
     std::string image() { return readFile(dir.file("game.d64")); }
 
-    TempDir dir;
     std::string plain;
-
-private:
-    std::filesystem::path old_;
 };
 
 TEST_F(ErrorAdder, MarksATrackOnAPlainImage) {

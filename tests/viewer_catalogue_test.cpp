@@ -16,6 +16,7 @@
 #include "records.h"
 #include "screens.h"
 #include "scripted_host.h"
+#include "in_temp_dir.h"
 #include "test_image.h"
 #include "viewer.h"
 #include "viewer_run.h"
@@ -29,13 +30,8 @@ std::string numbered(int n) {
     return "F" + std::string(3 - std::min<size_t>(3, digits.size()), '0') + digits;
 }
 
-class ViewerCatalogue : public ::testing::Test {
+class ViewerCatalogue : public InTempDir {
 protected:
-    void SetUp() override {
-        home_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir.path());
-    }
-    void TearDown() override { std::filesystem::current_path(home_); }
 
     // Writes img as game.d64 and runs the viewer on it.
     std::unique_ptr<ViewerRun> run(const Script& keys, bool stopAtWait = true) {
@@ -57,11 +53,7 @@ protected:
         EXPECT_EQ(r.row(3), kRule);
     }
 
-    TempDir dir;
     ImageBuilder img{"TEST DISK", "AB"};
-
-private:
-    std::filesystem::path home_;
 };
 
 TEST_F(ViewerCatalogue, InformationAndFirstPage) {

@@ -6,25 +6,19 @@
 #include <unistd.h>
 
 #include "image_builder.h"
+#include "in_temp_dir.h"
 #include "test_image.h"
 #include "viewer_run.h"
 
 namespace {
 
-class ViewerFaults : public ::testing::Test {
+class ViewerFaults : public InTempDir {
 protected:
     void SetUp() override {
-        home_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir.path());
         ImageBuilder img("FAULTS", "FT");
         img.addFile({"FILE", 130, std::string(600, 'F'), {}, {}});
         img.write("game.d64");
     }
-    void TearDown() override { std::filesystem::current_path(home_); }
-    TempDir dir;
-
-private:
-    std::filesystem::path home_;
 };
 
 TEST_F(ViewerFaults, ImageRemovedWhileViewingEndsWithTheNotFoundMessage) {

@@ -15,6 +15,7 @@
 #include "image_builder.h"
 #include "screens.h"
 #include "scripted_host.h"
+#include "in_temp_dir.h"
 #include "test_image.h"
 #include "viewer.h"
 #include "viewer_run.h"
@@ -43,18 +44,15 @@ std::string trackSector(int track, int sector) {
 // The goto prompt's answers.
 Script go(int track, int sector) { return {"G", std::to_string(track) + "\r", std::to_string(sector) + "\r"}; }
 
-class ViewerSectorView : public ::testing::Test {
+class ViewerSectorView : public InTempDir {
 protected:
     void SetUp() override {
-        home_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir.path());
         // HELLO: a BASIC program of 600 bytes in 1/0, 1/1, 1/2.
         std::string hello(600, '\0');
         for (size_t i = 2; i < hello.size(); ++i) hello[i] = static_cast<char>(i);
         hello[1] = 8;
         img.addFile({"HELLO", 130, hello, std::nullopt, std::nullopt});
     }
-    void TearDown() override { std::filesystem::current_path(home_); }
 
     // Writes img under the name and runs the viewer on it.
     std::unique_ptr<ViewerRun> run(const Script& keys, bool stopAtWait = true,
@@ -66,11 +64,7 @@ protected:
         return r.row(2).substr(0, trackSector(track, sector).size());
     }
 
-    TempDir dir;
     ImageBuilder img{"TEST DISK", "AB"};
-
-private:
-    std::filesystem::path home_;
 };
 
 TEST_F(ViewerSectorView, FirstSectorOfAProgram) {

@@ -10,19 +10,15 @@
 #include "image_builder.h"
 #include "screens.h"
 #include "scripted_host.h"
+#include "in_temp_dir.h"
 #include "test_image.h"
 #include "viewer.h"
 #include "viewer_run.h"
 
 namespace {
 
-class ViewerStartup : public ::testing::Test {
+class ViewerStartup : public InTempDir {
 protected:
-    void SetUp() override {
-        home_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir.path());
-    }
-    void TearDown() override { std::filesystem::current_path(home_); }
 
     std::unique_ptr<ViewerRun> run(const std::string& commandLine, const std::string& keys = "") {
         return std::make_unique<ViewerRun>(commandLine, Script{keys});
@@ -32,11 +28,6 @@ protected:
         EXPECT_NE(r.row(2), kBlankRow);
         EXPECT_EQ(r.row(3), kRule);
     }
-
-    TempDir dir;
-
-private:
-    std::filesystem::path home_;
 };
 
 TEST_F(ViewerStartup, WithoutAnImageNameShowsTheUsage) {
