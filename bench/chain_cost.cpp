@@ -9,7 +9,7 @@
 
 #include "geometry.h"
 #include "image_builder.h"
-#include "primitives.h"
+#include "binary_file.h"
 #include "scripted_host.h"
 #include "viewer.h"
 
@@ -42,10 +42,10 @@ int main() {
         QuietHost host;
         host.stopWhenDone(true);
         host.type("\r");
-        Console console(host, image);
+        Console console(host);
         const auto t0 = Clock::now();
         try {
-            runViewer(console);
+            runViewer(console, image);
         } catch (const ScriptDone&) {
         }
         viewer.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());

@@ -9,14 +9,14 @@
 #include "image_builder.h"
 #include "screens.h"
 #include "scripted_host.h"
-#include "terminal.h"
+#include "screen_renderer.h"
 
 namespace {
 
 // Two sector views that differ as two sectors of a file do.
 void BM_ScreenModelToBytes(benchmark::State& state) {
     ScriptedHost host;
-    Console a(host, ""), b(host, "");
+    Console a(host), b(host);
     for (Console* c : {&a, &b}) {
         c->clear();
         for (int r = 1; r <= 24; ++r) {
@@ -30,7 +30,7 @@ void BM_ScreenModelToBytes(benchmark::State& state) {
     bool flip = false;
     size_t bytes = 0;
     for (auto _ : state) {
-        std::string out = renderer.frame(flip ? a : b, kRows);
+        std::string out = renderer.frame((flip ? a : b).frame(), kRows);
         bytes += out.size();
         benchmark::DoNotOptimize(out);
         flip = !flip;
@@ -48,8 +48,6 @@ void BM_CatalogueOf144Files(benchmark::State& state) {
     img.write(image);
     ViewerState viewer;
     viewer.fileTypes = makeFileTypeTable();
-    for (int n = 1; n <= kSlotsPerSector; ++n)
-        viewer.entryOffsets[static_cast<size_t>(n - 1)] = static_cast<int16_t>(slotOffset(n) + 3);
     viewer.imagePath = image;
     for (auto _ : state) {
         viewer.linkTrack = 18;

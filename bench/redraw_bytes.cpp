@@ -18,7 +18,7 @@
 
 #include "bench_image.h"
 #include "cp437.h"
-#include "terminal.h"
+#include "terminal_host.h"
 #include "viewer.h"
 
 namespace {
@@ -35,9 +35,10 @@ extern "C" ssize_t write(int fd, const void* buffer, size_t count) {
 
 namespace {
 
-using Grid = std::array<std::array<uint8_t, kColumns>, kRows>;
+using Grid = std::array<ScreenRow, kRows>;
 
-struct Frame {
+// One frame as the terminal host sent it.
+struct Recorded {
     Grid cells;
     int row, column;
     size_t bytes;
@@ -48,25 +49,25 @@ struct Frame {
 class RecordingHost : public TerminalHost {
 public:
     RecordingHost(int in, int out) : TerminalHost(in, out), out_(out) {}
-    void present(Console& console) override {
+    void present(const Frame& frame) override {
         const off_t before = ::lseek(out_, 0, SEEK_END);
         const int writesBefore = gWrites;
-        TerminalHost::present(console);
-        Frame f;
-        for (int r = 1; r <= kRows; ++r) f.cells[static_cast<size_t>(r - 1)] = console.rowCells(r);
-        f.row = console.cursorRow();
-        f.column = std::min(console.cursorColumn(), kColumns);
+        TerminalHost::present(frame);
+        Recorded f;
+        f.cells = frame.cells;
+        f.row = frame.cursorRow;
+        f.column = std::min(frame.cursorColumn, kColumns);
         f.bytes = static_cast<size_t>(::lseek(out_, 0, SEEK_END) - before);
         f.writes = gWrites - writesBefore;
         frames.push_back(f);
     }
-    std::vector<Frame> frames;
+    std::vector<Recorded> frames;
 
 private:
     int out_;
 };
 
-size_t glyphBytes(uint8_t b) { return glyphUtf8(b).size(); }
+size_t glyphBytes(uint8_t b) { return glyphLength(b); }
 
 size_t digits(int n) { return std::to_string(n).size(); }
 size_t csiCost(int n) { return n == 1 ? 3 : 3 + digits(n); }
@@ -79,7 +80,7 @@ size_t cupCost(int row, int column) {
 // the bytes of every changed cell and, before each run of them, the
 // cheapest way there (cursor sequence, CR, CR LF, or writing the cells in
 // between again).
-size_t floorBytes(const Grid& before, int atRow, int atColumn, const Frame& now) {
+size_t floorBytes(const Grid& before, int atRow, int atColumn, const Recorded& now) {
     auto horizontal = [&](const std::array<uint8_t, kColumns>& cells, int from, int to) -> size_t {
         if (from == to) return 0;
         if (to > from) {
@@ -122,7 +123,7 @@ size_t floorBytes(const Grid& before, int atRow, int atColumn, const Frame& now)
 }
 
 // The reference: ncurses drawing each frame's grid into a file.
-std::vector<size_t> ncursesBytes(const std::vector<Frame>& frames) {
+std::vector<size_t> ncursesBytes(const std::vector<Recorded>& frames) {
     std::setlocale(LC_ALL, "C.UTF-8");
     ::setenv("LINES", "25", 1);
     ::setenv("COLUMNS", "80", 1);
@@ -131,7 +132,7 @@ std::vector<size_t> ncursesBytes(const std::vector<Frame>& frames) {
     SCREEN* screen = newterm("xterm", out, in);
     set_term(screen);
     std::vector<size_t> sizes;
-    for (const Frame& f : frames) {
+    for (const Recorded& f : frames) {
         std::fflush(out);
         const long before = std::ftell(out);
         for (int r = 0; r < kRows; ++r) {
@@ -176,19 +177,19 @@ int main() {
     const std::string outPath = std::string(dir) + "/out.bin";
     FILE* outFile = std::fopen(outPath.c_str(), "w+");
     RecordingHost host(pipeFds[0], fileno(outFile));
-    Console console(host, image);
-    runViewer(console);
-    host.finish(console);
+    Console console(host);
+    runViewer(console, image);
+    console.finish();
 
     // Frames 0 and 1: the catalogue and the chain's first sector; then one
     // frame per N, three for the G prompts and the goto, one per +.
-    const std::vector<Frame>& frames = host.frames;
+    const std::vector<Recorded>& frames = host.frames;
     std::vector<size_t> reference = ncursesBytes(frames);
     std::vector<double> oursNew, refNew, floorNew, oursRow, refRow, floorRow;
     int minWrites = 1 << 30, maxWrites = 0;
     for (size_t i = 1; i < frames.size(); ++i) {
-        const Frame& f = frames[i];
-        const Frame& prev = frames[i - 1];
+        const Recorded& f = frames[i];
+        const Recorded& prev = frames[i - 1];
         if (f.bytes == 0) continue;  // a wait with nothing new to show
         minWrites = std::min(minWrites, f.writes);
         maxWrites = std::max(maxWrites, f.writes);

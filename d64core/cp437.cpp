@@ -40,14 +40,19 @@ constexpr std::array<char16_t, 256> kUnicode = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-// The UTF-8 bytes of each glyph, worked out when the program starts.
+// The UTF-8 bytes of each glyph, worked out when the program starts: packed
+// for the loops over many cells, and as strings for single glyphs.
 struct Utf8Table {
-    std::array<Utf8Glyph, 256> glyphs{};
+    struct Glyph {
+        char bytes[3];
+        uint8_t length;
+    };
+    std::array<Glyph, 256> packed{};
     std::array<std::string, 256> text;
     Utf8Table() {
         for (size_t i = 0; i < 256; ++i) {
             const char32_t cp = kUnicode[i];
-            Utf8Glyph& g = glyphs[i];
+            Glyph& g = packed[i];
             if (cp < 0x80) {
                 g.bytes[0] = static_cast<char>(cp);
                 g.length = 1;
@@ -74,7 +79,7 @@ char32_t glyphCodePoint(uint8_t byte) { return kUnicode[byte]; }
 
 const std::string& glyphUtf8(uint8_t byte) { return kTable.text[byte]; }
 
-const std::array<Utf8Glyph, 256>& utf8Glyphs() { return kTable.glyphs; }
+size_t glyphLength(uint8_t byte) { return kTable.packed[byte].length; }
 
 int byteForCodePoint(char32_t cp) {
     if (cp >= 32 && cp < 127) return static_cast<int>(cp);
@@ -83,9 +88,6 @@ int byteForCodePoint(char32_t cp) {
     return -1;
 }
 
-void appendGlyphs(std::string& out, std::string_view bytes) {
-    for (char c : bytes) {
-        const Utf8Glyph& g = kTable.glyphs[static_cast<uint8_t>(c)];
-        out.append(g.bytes, g.length);
-    }
+void appendGlyphs(std::string& out, std::span<const uint8_t> bytes) {
+    for (uint8_t b : bytes) out.append(kTable.packed[b].bytes, kTable.packed[b].length);
 }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "primitives.h"
+#include "binary_file.h"
 
 namespace {
 

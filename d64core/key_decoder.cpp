@@ -15,30 +15,30 @@ std::optional<KeyText> csiKey(const std::vector<int>& params, char final) {
     int modifier = params.size() > 1 ? params[1] : 1;
     bool ctrl = hasCtrl(modifier) || final == '^';
     switch (final) {
-    case 'A': return scanKey(ctrl ? 141 : scan::Up);
-    case 'B': return scanKey(ctrl ? 145 : scan::Down);
-    case 'C': return scanKey(ctrl ? scan::CtrlRight : scan::Right);
-    case 'D': return scanKey(ctrl ? scan::CtrlLeft : scan::Left);
-    case 'H': return scanKey(ctrl ? scan::CtrlHome : scan::Home);
-    case 'F': return scanKey(ctrl ? scan::CtrlEnd : scan::End);
-    case 'P': return scanKey(scan::F1);
-    case 'Q': return scanKey(scan::F1 + 1);
-    case 'R': return scanKey(scan::F1 + 2);
-    case 'S': return scanKey(scan::F1 + 3);
-    case 'Z': return scanKey(15);  // Shift-Tab
+    case 'A': return scanKey(ctrl ? scan::kCtrlUp : scan::kUp);
+    case 'B': return scanKey(ctrl ? scan::kCtrlDown : scan::kDown);
+    case 'C': return scanKey(ctrl ? scan::kCtrlRight : scan::kRight);
+    case 'D': return scanKey(ctrl ? scan::kCtrlLeft : scan::kLeft);
+    case 'H': return scanKey(ctrl ? scan::kCtrlHome : scan::kHome);
+    case 'F': return scanKey(ctrl ? scan::kCtrlEnd : scan::kEnd);
+    case 'P': return scanKey(scan::kF1);
+    case 'Q': return scanKey(scan::kF2);
+    case 'R': return scanKey(scan::kF3);
+    case 'S': return scanKey(scan::kF4);
+    case 'Z': return scanKey(scan::kShiftTab);
     case '~':
     case '^':
         switch (p1) {
-        case 1: case 7: return scanKey(ctrl ? scan::CtrlHome : scan::Home);
-        case 4: case 8: return scanKey(ctrl ? scan::CtrlEnd : scan::End);
-        case 2: return scanKey(ctrl ? 146 : scan::Ins);
-        case 3: return scanKey(ctrl ? 147 : scan::Del);
-        case 5: return scanKey(ctrl ? 132 : scan::PageUp);
-        case 6: return scanKey(ctrl ? scan::CtrlPageDown : scan::PageDown);
-        case 11: case 12: case 13: case 14: case 15: return scanKey(static_cast<uint8_t>(scan::F1 + p1 - 11));
-        case 17: case 18: case 19: case 20: case 21: return scanKey(static_cast<uint8_t>(scan::F1 + 5 + p1 - 17));
-        case 23: return scanKey(scan::F11);
-        case 24: return scanKey(scan::F12);
+        case 1: case 7: return scanKey(ctrl ? scan::kCtrlHome : scan::kHome);
+        case 4: case 8: return scanKey(ctrl ? scan::kCtrlEnd : scan::kEnd);
+        case 2: return scanKey(ctrl ? scan::kCtrlIns : scan::kIns);
+        case 3: return scanKey(ctrl ? scan::kCtrlDel : scan::kDel);
+        case 5: return scanKey(ctrl ? scan::kCtrlPageUp : scan::kPageUp);
+        case 6: return scanKey(ctrl ? scan::kCtrlPageDown : scan::kPageDown);
+        case 11: case 12: case 13: case 14: case 15: return scanKey(static_cast<uint8_t>(scan::kF1 + p1 - 11));
+        case 17: case 18: case 19: case 20: case 21: return scanKey(static_cast<uint8_t>(scan::kF1 + 5 + p1 - 17));
+        case 23: return scanKey(scan::kF11);
+        case 24: return scanKey(scan::kF12);
         default: return std::nullopt;
         }
     default:
@@ -49,21 +49,21 @@ std::optional<KeyText> csiKey(const std::vector<int>& params, char final) {
 // ESC O final (application cursor keys and F1..F4; rxvt's Ctrl arrows).
 std::optional<KeyText> ss3Key(char final) {
     switch (final) {
-    case 'A': return scanKey(scan::Up);
-    case 'B': return scanKey(scan::Down);
-    case 'C': return scanKey(scan::Right);
-    case 'D': return scanKey(scan::Left);
-    case 'H': return scanKey(scan::Home);
-    case 'F': return scanKey(scan::End);
-    case 'P': return scanKey(scan::F1);
-    case 'Q': return scanKey(scan::F1 + 1);
-    case 'R': return scanKey(scan::F1 + 2);
-    case 'S': return scanKey(scan::F1 + 3);
-    case 'a': return scanKey(141);
-    case 'b': return scanKey(145);
-    case 'c': return scanKey(scan::CtrlRight);
-    case 'd': return scanKey(scan::CtrlLeft);
-    case 'M': return KeyText(1, 13);  // keypad Enter
+    case 'A': return scanKey(scan::kUp);
+    case 'B': return scanKey(scan::kDown);
+    case 'C': return scanKey(scan::kRight);
+    case 'D': return scanKey(scan::kLeft);
+    case 'H': return scanKey(scan::kHome);
+    case 'F': return scanKey(scan::kEnd);
+    case 'P': return scanKey(scan::kF1);
+    case 'Q': return scanKey(scan::kF2);
+    case 'R': return scanKey(scan::kF3);
+    case 'S': return scanKey(scan::kF4);
+    case 'a': return scanKey(scan::kCtrlUp);
+    case 'b': return scanKey(scan::kCtrlDown);
+    case 'c': return scanKey(scan::kCtrlRight);
+    case 'd': return scanKey(scan::kCtrlLeft);
+    case 'M': return byteKey(ctrl::kEnter);  // keypad Enter
     default: return std::nullopt;
     }
 }
@@ -82,10 +82,10 @@ KeyDecoder::Step KeyDecoder::decode(bool final, KeyText& key, size_t& used) {
     uint8_t first = static_cast<uint8_t>(b[0]);
     used = 1;
 
-    if (first == 27) {
+    if (first == ctrl::kEsc) {
         if (b.size() == 1) {
             if (!final) return Step::NeedMore;
-            key = KeyText(1, 27);
+            key = byteKey(ctrl::kEsc);
             return Step::Key;
         }
         char kind = b[1];
@@ -95,10 +95,10 @@ KeyDecoder::Step KeyDecoder::decode(bool final, KeyText& key, size_t& used) {
                     if (!final) return Step::NeedMore;
                 } else if (b[3] >= 'A' && b[3] <= 'E') {
                     used = 4;
-                    key = scanKey(static_cast<uint8_t>(scan::F1 + b[3] - 'A'));
+                    key = scanKey(static_cast<uint8_t>(scan::kF1 + b[3] - 'A'));
                     return Step::Key;
                 }
-                key = KeyText(1, 27);
+                key = byteKey(ctrl::kEsc);
                 return Step::Key;
             }
             std::vector<int> params;
@@ -125,13 +125,13 @@ KeyDecoder::Step KeyDecoder::decode(bool final, KeyText& key, size_t& used) {
                 }
             }
             if (!final && b.size() < 32) return Step::NeedMore;
-            key = KeyText(1, 27);
+            key = byteKey(ctrl::kEsc);
             return Step::Key;
         }
         if (kind == 'O') {
             if (b.size() < 3) {
                 if (!final) return Step::NeedMore;
-                key = KeyText(1, 27);
+                key = byteKey(ctrl::kEsc);
                 return Step::Key;
             }
             used = 3;
@@ -140,31 +140,31 @@ KeyDecoder::Step KeyDecoder::decode(bool final, KeyText& key, size_t& used) {
             key = *k;
             return Step::Key;
         }
-        key = KeyText(1, 27);  // Esc typed before another key (or Alt+key)
+        key = byteKey(ctrl::kEsc);  // Esc typed before another key (or Alt+key)
         return Step::Key;
     }
 
-    if (first == 127 || first == 8) {
-        key = KeyText(1, 8);
+    if (first == ctrl::kDelete || first == ctrl::kBackspace) {
+        key = byteKey(ctrl::kBackspace);
         return Step::Key;
     }
-    if (first == 10) {
+    if (first == ctrl::kLineFeed) {
         if (!lineInput_) {
-            key = KeyText(1, 10);
+            key = byteKey(ctrl::kLineFeed);
             return Step::Key;
         }
         if (afterCr_) return Step::Skip;
-        key = KeyText(1, 13);
+        key = byteKey(ctrl::kEnter);
         return Step::Key;
     }
     if (first == 0) {
-        key = scanKey(3);  // Ctrl-@
+        key = scanKey(scan::kCtrlAt);
         return Step::Key;
     }
     if (first >= 0x80) {
         size_t n = utf8Length(first);
         if (n == 0) {
-            key = KeyText(1, static_cast<char>(first));
+            key = byteKey(first);
             return Step::Key;
         }
         if (b.size() < n && !final) {
@@ -181,16 +181,16 @@ KeyDecoder::Step KeyDecoder::decode(bool final, KeyText& key, size_t& used) {
             cp = (cp << 6) | (c & 0x3F);
         }
         if (!valid) {  // not UTF-8: the byte stands for itself
-            key = KeyText(1, static_cast<char>(first));
+            key = byteKey(first);
             return Step::Key;
         }
         used = n;
         int byte = byteForCodePoint(cp);
         if (byte < 0) return Step::Skip;
-        key = KeyText(1, static_cast<char>(byte));
+        key = byteKey(static_cast<uint8_t>(byte));
         return Step::Key;
     }
-    key = KeyText(1, static_cast<char>(first));
+    key = byteKey(first);
     return Step::Key;
 }
 

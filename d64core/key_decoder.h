@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "console.h"
+#include "keys.h"
 
 class KeyDecoder {
 public:

@@ -1,8 +1,65 @@
 #include "program.h"
 
 #include <cstdio>
+#include <exception>
+#include <fcntl.h>
+#include <string>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include "key_input.h"
+#include "stream_host.h"
+#include "terminal_host.h"
+#include "write_all.h"
 
 namespace {
+
+std::string joinArguments(int argc, char** argv) {
+    std::string line;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) line += ' ';
+        line += argv[i];
+    }
+    return line;
+}
+
+int runOn(ConsoleHost& host, std::string_view commandLine, ProgramEntry entry) {
+    Console console(host);
+    int status = 255;
+    try {
+        status = entry(console, commandLine);
+    } catch (const std::exception& e) {
+        // Not a run error of the program: a fault of this system itself.
+        console.finish();
+        writeAll(STDERR_FILENO, std::string("internal error: ") + e.what() + "\n");
+        return 255;
+    }
+    console.finish();
+    return status;
+}
+
+int printHelp(const ProgramInfo& program) {
+    // Plain text even on a terminal, and no keys read.
+    int none = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    {
+        StreamHost host(none, STDOUT_FILENO);
+        runOn(host, program.helpCommandLine, program.entry);
+    }
+    ::close(none);
+    writeAll(STDOUT_FILENO, std::string("More in the manual page: man ") + program.name + "\n");
+    return 0;
+}
+
+// The viewer's screen needs 80 columns and 24 rows; say so on a smaller
+// terminal rather than draw a broken screen.
+bool tooSmallForScreen(int fd) {
+    struct winsize ws{};
+    if (::ioctl(fd, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0) return false;
+    if (ws.ws_col >= kColumns && ws.ws_row >= kScrollRows) return false;
+    writeAll(STDERR_FILENO, "The terminal is too small: " + std::to_string(ws.ws_col) + " columns and " +
+                                std::to_string(ws.ws_row) + " rows; 80 columns and 24 rows are needed.\n");
+    return true;
+}
 
 std::string hex4(uint16_t v) {
     char text[5];
@@ -11,6 +68,23 @@ std::string hex4(uint16_t v) {
 }
 
 }  // namespace
+
+int runOnTerminal(int argc, char** argv, const ProgramInfo& program) {
+    if (argc == 2 && std::string_view(argv[1]) == "--help") return printHelp(program);
+    if (argc == 2 && std::string_view(argv[1]) == "--version") {
+        writeAll(STDOUT_FILENO, std::string(program.name) + " (d64tools) " D64_VERSION "\n");
+        return 0;
+    }
+    installSignalHandlers();
+    const std::string commandLine = joinArguments(argc, argv);
+    if (::isatty(STDOUT_FILENO) == 1) {
+        if (program.need == TerminalNeed::Screen && tooSmallForScreen(STDOUT_FILENO)) return 1;
+        TerminalHost host(STDIN_FILENO, STDOUT_FILENO);
+        return runOn(host, commandLine, program.entry);
+    }
+    StreamHost host(STDIN_FILENO, STDOUT_FILENO);
+    return runOn(host, commandLine, program.entry);
+}
 
 void standardReport(Console& console, const RunError& error, std::string_view module, ProgramLocation where) {
     std::string name(module.substr(0, 8));

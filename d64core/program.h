@@ -1,5 +1,6 @@
-// The end of a program: the standard report of a run error that no handler
-// took, and the entry wrapper that turns ends into exit statuses.
+// Starting and ending a program: the launcher (--help, --version, the size
+// check, the host for standard input and output), the standard report and
+// the wrapper that turns ends into exit statuses.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +8,29 @@
 #include <string_view>
 
 #include "console.h"
+
+// A program's entry: runs on the console with the command line (the text
+// after the program's name) and returns the exit status.
+using ProgramEntry = int (*)(Console& console, std::string_view commandLine);
+
+// What a program needs of a terminal: lines that scroll, or a full 80x24
+// screen (refused, with status 1, on a smaller terminal).
+enum class TerminalNeed { Lines, Screen };
+
+struct ProgramInfo {
+    const char* name;  // as on its manual page
+    ProgramEntry entry;
+    TerminalNeed need = TerminalNeed::Lines;
+    // The command line whose run prints the program's usage or instructions.
+    const char* helpCommandLine = "";
+};
+
+// Builds the host for standard input and output, runs the program's entry on
+// a console with the given command line, shows the last screen and returns
+// the exit status. Signals that end the process restore the terminal first.
+// "--help" prints the usage as plain text with a pointer to the manual page,
+// "--version" one version line; neither touches a file.
+int runOnTerminal(int argc, char** argv, const ProgramInfo& program);
 
 // Where a program is, for the standard report: its own number and the step
 // it is running, shown as "SSSS:TTTT".

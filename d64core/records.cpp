@@ -26,6 +26,14 @@ const std::array<FileTypePair, 21> kFileTypePairs = {{
 
 TrackSector linkOf(const SectorBuffer& sector) { return {sector[0], sector[1]}; }
 
+bool VisitedSectors::visit(int track, int sector) {
+    const int index = sectorIndex(track, sector);
+    if (index < 0 || index >= static_cast<int>(seen_.size())) return true;
+    if (seen_.test(static_cast<size_t>(index))) return false;
+    seen_.set(static_cast<size_t>(index));
+    return true;
+}
+
 HeaderSector headerOf(const SectorBuffer& s) {
     return {{s[headerField::kDirectoryTrack], s[headerField::kDirectorySector]},
             s[headerField::kFormat],

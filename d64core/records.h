@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,6 +16,18 @@
 // the end of the chain with byte 1 telling how far the sector is used.
 TrackSector linkOf(const SectorBuffer& sector);
 
+// The sectors a walk along links has met, so that a chain that comes back
+// on itself can end there. Links reach sector index 4661 (track 255, sector
+// 255); a position that has no index counts as never met.
+class VisitedSectors {
+public:
+    // True the first time a sector is visited, false every time after.
+    bool visit(int track, int sector);
+
+private:
+    std::bitset<8192> seen_;
+};
+
 // The header sector: track 18, sector 0.
 namespace headerField {
 constexpr size_t kDirectoryTrack = 0;
@@ -25,6 +38,7 @@ constexpr size_t kDiskId = 162;      // 2 bytes
 constexpr size_t kDosType = 165;     // 2 bytes
 }  // namespace headerField
 constexpr TrackSector kHeaderSector{18, 0};
+constexpr uint8_t k1541Format = 'A';  // the format byte of a 1541/4040 disk
 constexpr size_t kNameLength = 16;
 constexpr uint8_t kNamePadding = 160;
 
@@ -53,10 +67,10 @@ constexpr size_t kBlocks = 30;       // 2 bytes
 constexpr size_t slotOffset(int slot) { return kSlotSize * static_cast<size_t>(slot - 1); }
 
 struct DirectoryEntry {
-    uint8_t type;
+    uint8_t type = 0;
     TrackSector first;
-    std::array<uint8_t, kNameLength> name;
-    uint16_t blocks;
+    std::array<uint8_t, kNameLength> name{};
+    uint16_t blocks = 0;
 };
 DirectoryEntry entryOf(const SectorBuffer& sector, int slot);
 

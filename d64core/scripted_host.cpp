@@ -1,14 +1,12 @@
 #include "scripted_host.h"
 
 void ScriptedHost::type(std::string_view text) {
-    for (char c : text) keys_.push_back(KeyText(1, c));
+    for (char c : text) keys_.push_back(byteKey(static_cast<uint8_t>(c)));
 }
 
-void ScriptedHost::present(Console& console) {
-    transcript_ += console.takeStream();
-}
+void ScriptedHost::present(const Frame& frame) { transcript_ += frame.stream; }
 
-HostKey ScriptedHost::pollKey() {
+HostKey ScriptedHost::nextKey() {
     ++waits_;
     if (keys_.empty() && stopWhenDone_) throw ScriptDone{};
     if (keys_.empty()) return {HostKey::EndOfInput, {}};

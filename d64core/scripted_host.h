@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "console.h"
+#include "console_host.h"
 
 // Thrown at a wait for a key once the script is used up, if asked for.
 struct ScriptDone {};
@@ -24,10 +24,10 @@ public:
     void stopWhenDone(bool stop) { stopWhenDone_ = stop; }
 
     int startRow() const override { return startRow_; }
-    void present(Console& console) override;
+    void present(const Frame& frame) override;
     void beep() override { ++beeps_; }
-    HostKey pollKey() override;
-    HostKey waitKey() override { return pollKey(); }
+    HostKey pollKey() override { return nextKey(); }
+    HostKey waitKey() override { return nextKey(); }
     void discardPending() override {}
     bool interactive() const override { return interactive_; }
     void pause(int) override {}
@@ -37,6 +37,10 @@ public:
     int beeps() const { return beeps_; }
     size_t keysLeft() const { return keys_.size(); }
     int waits() const { return waits_; }
+
+protected:
+    // Both the poll and the wait take the next key of the script.
+    virtual HostKey nextKey();
 
 private:
     int startRow_;

@@ -1,5 +1,6 @@
 #include "erroradd.h"
 
+#include "binary_file.h"
 #include "errorcodes.h"
 #include "geometry.h"
 #include "program.h"
@@ -10,19 +11,19 @@ constexpr ErrorCode kNoError = 1;
 
 class ErrorAdder {
 public:
-    ErrorAdder(Console& console, ProgramLocation& where) : c_(console), where_(where) {}
+    ErrorAdder(Console& console, std::string_view commandLine, ProgramLocation& where)
+        : c_(console), commandLine_(commandLine), where_(where) {}
 
     void run() {
         step(1);
-        line("FLAW MARK                Commodore Disk Image Utlity     v1.0");
+        c_.putLine("FLAW MARK                Commodore Disk Image Utlity     v1.0");
         step(2);
-        c_.put(repeatByte(80, 196));
-        c_.newLine();
+        c_.putLine(repeatByte(kColumns, kHorizontalLine));
 
         step(3);
-        Text name = commandTail(c_);
+        Text name = commandTail(commandLine_);
         if (name.empty()) {
-            line("Usage: FLAWMARK filename[.D64]");
+            c_.putLine("Usage: FLAWMARK filename[.D64]");
             c_.newLine();
             endProgram();
         }
@@ -38,14 +39,13 @@ public:
         file_.openBinary(path_);
         length_ = file_.length();
         if (imageKindOf(length_) == ImageKind::Unsupported) {
-            line("Unsupported or Damaged Disk Image.");
+            c_.putLine("Unsupported or Damaged Disk Image.");
             endProgram();
         }
 
         step(6);
         c_.put("Working on ");
-        c_.put(name);
-        c_.newLine();
+        c_.putLine(name);
         c_.newLine();
 
         step(7);
@@ -53,7 +53,7 @@ public:
         Text errorAnswer = c_.lineInput("Error Number: ");
         step(8);
         if (trackAnswer.empty() || errorAnswer.empty()) {
-            line("Aborted");
+            c_.putLine("Aborted");
             endProgram();
         }
         step(9);
@@ -63,7 +63,7 @@ public:
         step(10);
         auto code = errorCodeFor(static_cast<int16_t>(error));
         if (!code) {
-            line("Unsupported Error.");
+            c_.putLine("Unsupported Error.");
             endProgram();
         }
         step(11);
@@ -73,7 +73,7 @@ public:
         if (length_ == kPlainImageLength) {
             writeBlock(Text(kSectorCount, static_cast<char>(kNoError)));
             file_.close();
-            line("Adding Error Info Sector");
+            c_.putLine("Adding Error Info Sector");
             file_.openBinary(path_);
         }
         step(13);
@@ -89,17 +89,12 @@ public:
         step(16);
         writeBlock(block);
         file_.close();
-        line("Operation Complete.");
+        c_.putLine("Operation Complete.");
         endProgram();
     }
 
 private:
     void step(uint16_t n) { where_.step = n; }
-
-    void line(std::string_view text) {
-        c_.put(text);
-        c_.newLine();
-    }
 
     // The whole block at its place, on the disk before anything says so. A
     // write that fails leaves a plain image as long as it was.
@@ -120,6 +115,7 @@ private:
     }
 
     Console& c_;
+    std::string_view commandLine_;
     ProgramLocation& where_;
     BinaryFile file_;
     Text path_;
@@ -128,7 +124,7 @@ private:
 
 }  // namespace
 
-int runErrorAdder(Console& console) {
+int runErrorAdder(Console& console, std::string_view commandLine) {
     ProgramLocation where{4, 0};
-    return runProgram(console, "FLAWMARK", where, [&] { ErrorAdder(console, where).run(); });
+    return runProgram(console, "FLAWMARK", where, [&] { ErrorAdder(console, commandLine, where).run(); });
 }

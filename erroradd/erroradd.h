@@ -4,5 +4,6 @@
 
 #include "console.h"
 
-// Runs the error adder on the console; returns the exit status.
-int runErrorAdder(Console& console);
+// Runs the error adder on the console with the command line (the text after
+// the program's name); returns the exit status.
+int runErrorAdder(Console& console, std::string_view commandLine);

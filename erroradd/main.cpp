@@ -1,5 +1,5 @@
 #include "erroradd.h"
-#include "terminal.h"
+#include "program.h"
 
 int main(int argc, char** argv) {
     return runOnTerminal(argc, argv, {"flawmark", runErrorAdder, TerminalNeed::Lines, ""});

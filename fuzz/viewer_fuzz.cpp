@@ -45,8 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             host.type(std::string(1, keys[i]));
         }
     }
-    Console console(host, path);
-    const int status = runViewer(console);
+    Console console(host);
+    const int status = runViewer(console, path);
     if (status != 0) std::abort();  // every end of the viewer is orderly
     return 0;
 }

@@ -1,5 +1,5 @@
+#include "program.h"
 #include "renamer.h"
-#include "terminal.h"
 
 int main(int argc, char** argv) {
     return runOnTerminal(argc, argv, {"zanto", runRenamer, TerminalNeed::Lines, "/?"});

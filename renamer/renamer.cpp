@@ -4,16 +4,15 @@
 #include <array>
 #include <initializer_list>
 
+#include "binary_file.h"
+#include "geometry.h"
 #include "program.h"
+#include "records.h"
 
 namespace {
 
-constexpr int32_t kPlainImageLength = 174848;
-// 1-based byte position of the 16-byte disk name: the header sector (track
-// 18, sector 0) starts at 91393 and the name lies at offset 144 in it.
-constexpr int32_t kNamePosition = 91537;
-constexpr size_t kNameLength = 16;
-constexpr uint8_t kPadding = 160;
+// 1-based byte position of the 16-byte disk name in the image.
+constexpr int32_t kNamePosition = kHeaderPosition + static_cast<int32_t>(headerField::kDiskName);
 
 constexpr std::string_view kInstructions[] = {
     "Instructions: ",
@@ -33,27 +32,31 @@ constexpr std::string_view kInstructions[] = {
 uint8_t diskByte(uint8_t typed) {
     if (typed >= 96 && typed <= 128) return static_cast<uint8_t>(typed - 32);
     if (typed >= 64 && typed <= 95) return static_cast<uint8_t>(typed + 32);
-    if (typed == 0) return kPadding;
+    if (typed == 0) return kNamePadding;
     return typed;
 }
 
-bool endsWithFileMessage(int number) {
-    for (int n : {52, 53, 55, 56, 75, 76})
-        if (n == number) return true;
+// The run errors that end the run with the file-name message; every other
+// one abandons the step that raised it.
+bool endsWithFileMessage(RunErrorCode code) {
+    using enum RunErrorCode;
+    for (RunErrorCode c : {BadFileNameOrNumber, FileNotFound, FileAlreadyOpen, FieldStatementActive,
+                           PathFileAccessError, PathNotFound})
+        if (c == code) return true;
     return false;
 }
 
 class Renamer {
 public:
-    explicit Renamer(Console& console) : c_(console) {}
+    Renamer(Console& console, std::string_view commandLine) : c_(console), commandLine_(commandLine) {}
 
     void run() {
-        line("C64 Disk Image Renamer v1.0");
-        line("Written for 1541 disk images by the d64tools team");
+        c_.putLine("C64 Disk Image Renamer v1.0");
+        c_.putLine("Written for 1541 disk images by the d64tools team");
         c_.newLine();
-        Text tail = commandTail(c_);
+        Text tail = commandTail(commandLine_);
         if (tail == "/?" || tail == "?") {
-            for (auto text : kInstructions) line(text);
+            for (auto text : kInstructions) c_.putLine(text);
             endProgram();
         }
         if (tail.empty()) step([&] { path_ = c_.lineInput("Pathname for D64 Image: "); });
@@ -64,7 +67,7 @@ public:
         file_.close();
         if (length_ != kPlainImageLength) {
             c_.newLine();
-            line("Invalid Disk Image OR a Disk Image with more than 35 tracks or GCR Encoded.");
+            c_.putLine("Invalid Disk Image OR a Disk Image with more than 35 tracks or GCR Encoded.");
             endProgram();
         }
 
@@ -77,21 +80,20 @@ public:
         file_.close();
 
         Text shown(name_.begin(), name_.end());
-        std::replace(shown.begin(), shown.end(), static_cast<char>(kPadding), '\0');
+        std::replace(shown.begin(), shown.end(), static_cast<char>(kNamePadding), '\0');
         c_.put("Current Diskname is: ");
-        c_.put(shown);
-        c_.newLine();
+        c_.putLine(shown);
         c_.newLine();
 
         Text typed = c_.lineInput("New Diskname: ");
         if (typed.empty()) {
             c_.newLine();
-            line("Aborted.");
+            c_.putLine("Aborted.");
             endProgram();
         }
 
         const auto oldName = name_;
-        name_.fill(kPadding);
+        name_.fill(kNamePadding);
         for (size_t i = 0; i < std::min(typed.size(), kNameLength); ++i)
             name_[i] = diskByte(static_cast<uint8_t>(typed[i]));
 
@@ -101,29 +103,24 @@ public:
                 file_.write(kNamePosition, asText(name_));
                 file_.sync();
             } catch (const RunError& e) {
-                if (endsWithFileMessage(e.number())) throw;
+                if (endsWithFileMessage(e.code())) throw;
                 // The name did not reach the disk: put the old one back as
                 // far as the disk lets us, and say what went wrong.
                 if (nameRead_) restore(oldName);
                 file_.close();
                 c_.newLine();
-                line(e.message());
+                c_.putLine(e.message());
                 endProgram();
             }
         });
         file_.close();
         c_.newLine();
-        line("Operation Complete!");
+        c_.putLine("Operation Complete!");
         endProgram();
     }
 
 private:
     static Text asText(const std::array<uint8_t, kNameLength>& field) { return Text(field.begin(), field.end()); }
-
-    void line(std::string_view text) {
-        c_.put(text);
-        c_.newLine();
-    }
 
     // One step of the main sequence: a run error abandons the step; the
     // file errors end the run with the file-name message.
@@ -132,10 +129,10 @@ private:
         try {
             body();
         } catch (const RunError& e) {
-            if (!endsWithFileMessage(e.number())) return;
+            if (!endsWithFileMessage(e.code())) return;
             file_.close();
             c_.newLine();
-            line("Please check the filename and try again.");
+            c_.putLine("Please check the filename and try again.");
             endProgram();
         }
     }
@@ -149,6 +146,7 @@ private:
     }
 
     Console& c_;
+    std::string_view commandLine_;
     BinaryFile file_;
     Text path_;
     int32_t length_ = 0;
@@ -158,9 +156,9 @@ private:
 
 }  // namespace
 
-int runRenamer(Console& console) {
+int runRenamer(Console& console, std::string_view commandLine) {
     // Every run error meets the failure rule, so the standard report is
     // never reached; the wrapper only turns the ends into a status.
     ProgramLocation where{3, 0};
-    return runProgram(console, "ZANTO", where, [&] { Renamer(console).run(); });
+    return runProgram(console, "ZANTO", where, [&] { Renamer(console, commandLine).run(); });
 }

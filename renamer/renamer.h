@@ -3,5 +3,6 @@
 
 #include "console.h"
 
-// Runs the renamer on the console; returns the exit status.
-int runRenamer(Console& console);
+// Runs the renamer on the console with the command line (the text after the
+// program's name); returns the exit status.
+int runRenamer(Console& console, std::string_view commandLine);

@@ -8,7 +8,8 @@
 #include <functional>
 #include <string>
 
-#include "primitives.h"
+#include "binary_file.h"
+#include "name_resolution.h"
 #include "test_image.h"
 
 namespace {

@@ -5,24 +5,14 @@
 #include <functional>
 #include <string>
 
+#include "screen_rows.h"
+#include "scripted_console.h"
 #include "scripted_host.h"
 #include "test_image.h"
 
 namespace {
 
-Text padded(std::string_view text) {
-    Text row(text);
-    row.resize(kColumns, ' ');
-    return row;
-}
-
-const Text kBlankRow(kColumns, ' ');
-
-struct Screen {
-    explicit Screen(int startRow = 1) : host(startRow) {}
-    ScriptedHost host;
-    Console console{host, ""};
-};
+using Screen = ScriptedConsole;
 
 // Puts the cursor on row at column 1..81; 81 is reached by filling the row.
 void placeAt(Console& c, int row, int column) {
@@ -37,7 +27,7 @@ void placeAt(Console& c, int row, int column) {
 // A host with no key waiting and nothing else to say.
 class IdleHost : public ConsoleHost {
 public:
-    void present(Console&) override {}
+    void present(const Frame&) override {}
     void beep() override {}
     HostKey pollKey() override { return {}; }
     HostKey waitKey() override { return {HostKey::EndOfInput, {}}; }
@@ -376,19 +366,16 @@ TEST(Console, CommandTail) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(commandTail(c.line), c.tail) << c.line;
-        ScriptedHost host;
-        Console console(host, c.line);
-        EXPECT_EQ(commandTail(console), c.tail) << c.line;
     }
 }
 
 TEST(Console, PollKey) {
     IdleHost idle;
-    Console quiet(idle, "");
+    Console quiet(idle);
     EXPECT_EQ(quiet.pollKey(), "");
 
     Screen s;
-    s.host.press(scanKey(scan::Down));
+    s.host.press(scanKey(scan::kDown));
     s.host.type("q");
     EXPECT_EQ(s.console.pollKey(), Text("\0\x50", 2));
     EXPECT_EQ(s.console.pollKey(), "q");
@@ -406,7 +393,7 @@ struct ScreenOnlyHost : ScriptedHost {
 TEST(Console, WithoutAStreamTheScreenIsTheSame) {
     ScreenOnlyHost screenOnly;
     ScriptedHost both;
-    Console a(screenOnly, ""), b(both, "");
+    Console a(screenOnly), b(both);
     for (Console* c : {&a, &b}) {
         c->locate(3, 30);
         c->put("A");

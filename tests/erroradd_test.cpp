@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "scripted_host.h"
+#include "program_run.h"
 #include "in_temp_dir.h"
 #include "test_image.h"
 
@@ -13,18 +13,8 @@ namespace {
 
 const std::string kTitle = "FLAW MARK                Commodore Disk Image Utlity     v1.0\n" + std::string(80, '\xc4') + "\n";
 
-struct AdderRun {
-    int status;
-    std::string out;
-};
-
-AdderRun flawmark(const std::string& tail, const std::string& keys) {
-    ScriptedHost host;
-    host.type(keys);
-    Console console(host, tail);
-    int status = runErrorAdder(console);
-    host.present(console);
-    return {status, host.transcript()};
+ProgramRun flawmark(const std::string& tail, const std::string& keys) {
+    return runWithKeys(runErrorAdder, tail, keys);
 }
 
 // The block a run must write: code 1 everywhere but [first, first + count).
@@ -46,7 +36,7 @@ protected:
 };
 
 TEST_F(ErrorAdder, MarksATrackOnAPlainImage) {
-    AdderRun r = flawmark("game", "18\r23\r");
+    ProgramRun r = flawmark("game", "18\r23\r");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, kTitle + "Working on GAME\n\nTrack for error: 18\nError Number: 23\n"
                               "Adding Error Info Sector\nOperation Complete.\n");
@@ -65,7 +55,7 @@ TEST_F(ErrorAdder, BlockForEachZoneEdge) {
     };
     for (const auto& c : cases) {
         writeFile("game.d64", plain);
-        AdderRun r = flawmark("game.d64", c.answers);
+        ProgramRun r = flawmark("game.d64", c.answers);
         EXPECT_EQ(r.status, 0) << c.answers;
         EXPECT_NE(r.out.find("Operation Complete."), std::string::npos) << c.answers;
         EXPECT_EQ(image(), plain + c.expected) << c.answers;
@@ -74,7 +64,7 @@ TEST_F(ErrorAdder, BlockForEachZoneEdge) {
 
 TEST_F(ErrorAdder, ANewRunReplacesTheWholeBlock) {
     writeFile("game.d64", plain + block(357, 19, 5));
-    AdderRun r = flawmark("GAME.D64", "2\r21\r");
+    ProgramRun r = flawmark("GAME.D64", "2\r21\r");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out.find("Adding"), std::string::npos);
     EXPECT_EQ(image(), plain + block(21, 21, 3));
@@ -99,7 +89,7 @@ TEST_F(ErrorAdder, EndsThatWriteNothing) {
     };
     for (const auto& c : cases) {
         writeFile("game.d64", c.start);
-        AdderRun r = flawmark("game", c.answers);
+        ProgramRun r = flawmark("game", c.answers);
         EXPECT_EQ(r.status, 0) << c.name;
         ASSERT_GE(r.out.size(), c.endsWith.size()) << c.name;
         EXPECT_EQ(r.out.substr(r.out.size() - c.endsWith.size()), c.endsWith) << c.name;
@@ -110,7 +100,7 @@ TEST_F(ErrorAdder, EndsThatWriteNothing) {
 TEST_F(ErrorAdder, ATrackOutsideTheDiskStillAddsTheBlock) {
     for (const char* track : {"36", "-1"}) {
         writeFile("game.d64", plain);
-        AdderRun r = flawmark("game", std::string(track) + "\r23\r");
+        ProgramRun r = flawmark("game", std::string(track) + "\r23\r");
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.out.substr(r.out.size() - 25), "Adding Error Info Sector\n") << track;
         EXPECT_EQ(image(), plain + block(0, 0, 1)) << track;
@@ -118,18 +108,18 @@ TEST_F(ErrorAdder, ATrackOutsideTheDiskStillAddsTheBlock) {
 }
 
 TEST_F(ErrorAdder, StandardReportOnARunError) {
-    AdderRun r = flawmark("game", "40000\r23\r");
+    ProgramRun r = flawmark("game", "40000\r23\r");
     EXPECT_EQ(r.status, 255);
     EXPECT_EQ(r.out.substr(r.out.size() - 50), "\nOverflow in module FLAWMARK at address 0004:0009\n");
     EXPECT_EQ(image(), plain);
 }
 
 TEST_F(ErrorAdder, UsageAndNamesThatAreNotImages) {
-    AdderRun usage = flawmark("  ", "");
+    ProgramRun usage = flawmark("  ", "");
     EXPECT_EQ(usage.status, 0);
     EXPECT_EQ(usage.out, kTitle + "Usage: FLAWMARK filename[.D64]\n\n");
 
-    AdderRun missing = flawmark("nothere", "18\r23\r");
+    ProgramRun missing = flawmark("nothere", "18\r23\r");
     EXPECT_EQ(missing.status, 255);
     EXPECT_EQ(missing.out, kTitle + "\nFile not found in module FLAWMARK at address 0004:0005\n");
     EXPECT_FALSE(std::filesystem::exists("NOTHERE.D64"));
@@ -138,7 +128,7 @@ TEST_F(ErrorAdder, UsageAndNamesThatAreNotImages) {
     for (int32_t length : {0, 174847, 175532, 196608}) {
         std::string bytes = imageBytes(length);
         writeFile("odd.d64", bytes);
-        AdderRun odd = flawmark("odd", "18\r23\r");
+        ProgramRun odd = flawmark("odd", "18\r23\r");
         EXPECT_EQ(odd.status, 0) << length;
         EXPECT_EQ(odd.out, kTitle + "Unsupported or Damaged Disk Image.\n") << length;
         EXPECT_EQ(readFile("odd.d64"), bytes) << length;
@@ -150,7 +140,7 @@ TEST_F(ErrorAdder, NameIsCutAtTheFirstExtension) {
     writeFile("old.d64.dir/x.d64", plain);
     // ".D64" found inside the folder name: the file opened is OLD.D64, which
     // does not exist.
-    AdderRun r = flawmark("old.d64.dir/x", "1\r20\r");
+    ProgramRun r = flawmark("old.d64.dir/x", "1\r20\r");
     EXPECT_EQ(r.status, 255);
     EXPECT_NE(r.out.find("File not found"), std::string::npos);
     EXPECT_EQ(readFile("old.d64.dir/x.d64"), plain);

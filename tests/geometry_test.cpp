@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "primitives.h"
+#include "binary_file.h"
 #include "test_image.h"
 
 namespace {

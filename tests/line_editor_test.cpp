@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "console.h"
-#include "scripted_host.h"
+#include "screen_rows.h"
+#include "scripted_console.h"
 
 namespace {
 
@@ -27,12 +27,6 @@ struct Keys {
 
 Keys type(std::string_view text) { return Keys().type(text); }
 
-Text padded(std::string_view text) {
-    Text row(text);
-    row.resize(kColumns, ' ');
-    return row;
-}
-
 // A pattern that shows where each byte of a long line went.
 Text pattern(size_t length) {
     Text t;
@@ -40,8 +34,8 @@ Text pattern(size_t length) {
     return t;
 }
 
-struct Editor {
-    explicit Editor(int startRow = 1) : host(startRow) {}
+struct Editor : ScriptedConsole {
+    explicit Editor(int startRow = 1) : ScriptedConsole(startRow) {}
     // The keys, Enter, and the line the editor returns.
     Text enter(const Keys& keys, std::string_view prompt = "") {
         for (const auto& k : keys.list) host.press(k);
@@ -58,8 +52,6 @@ struct Editor {
         }
         return -1;
     }
-    ScriptedHost host;
-    Console console{host, ""};
 };
 
 struct Case {
@@ -80,13 +72,13 @@ TEST(LineEditor, TypingOverwritesUnlessInsertIsOn) {
     expectLines({
         {"typed bytes", type("abc"), "abc"},
         {"nothing typed", Keys(), ""},
-        {"Home then X replaces the first byte", type("abc").press(scan::Home).type("X"), "Xbc"},
-        {"overwrite runs on past the end", type("abc").press(scan::Home).press(scan::Right, 2).type("XYZ"), "abXYZ"},
-        {"Enter in the middle gives the whole line", type("abcdef").press(scan::Left, 3), "abcdef"},
-        {"Enter at the start gives the whole line", type("abcdef").press(scan::Home), "abcdef"},
-        {"Ins inserts", type("abc").press(scan::Home).press(scan::Ins).type("XY"), "XYabc"},
-        {"Ctrl-R inserts", type("abc").press(scan::Home).ctrl(18).type("X"), "Xabc"},
-        {"Ins twice overwrites again", type("abc").press(scan::Home).press(scan::Ins, 2).type("X"), "Xbc"},
+        {"Home then X replaces the first byte", type("abc").press(scan::kHome).type("X"), "Xbc"},
+        {"overwrite runs on past the end", type("abc").press(scan::kHome).press(scan::kRight, 2).type("XYZ"), "abXYZ"},
+        {"Enter in the middle gives the whole line", type("abcdef").press(scan::kLeft, 3), "abcdef"},
+        {"Enter at the start gives the whole line", type("abcdef").press(scan::kHome), "abcdef"},
+        {"Ins inserts", type("abc").press(scan::kHome).press(scan::kIns).type("XY"), "XYabc"},
+        {"Ctrl-R inserts", type("abc").press(scan::kHome).ctrl(18).type("X"), "Xabc"},
+        {"Ins twice overwrites again", type("abc").press(scan::kHome).press(scan::kIns, 2).type("X"), "Xbc"},
         {"bytes above 127", type("\x84\xe1\xff"), "\x84\xe1\xff"},
     });
 }
@@ -104,47 +96,47 @@ TEST(LineEditor, CtrlLettersThatAreTyped) {
 TEST(LineEditor, Deleting) {
     expectLines({
         {"Backspace at the end", type("abc").ctrl(8), "ab"},
-        {"Backspace in the middle", type("abcd").press(scan::Left, 2).ctrl(8), "acd"},
-        {"Backspace moves the edit position", type("abcd").press(scan::Left, 2).ctrl(8).type("X"), "aXd"},
-        {"Backspace at the start deletes the byte under it", type("abc").press(scan::Home).ctrl(8), "bc"},
+        {"Backspace in the middle", type("abcd").press(scan::kLeft, 2).ctrl(8), "acd"},
+        {"Backspace moves the edit position", type("abcd").press(scan::kLeft, 2).ctrl(8).type("X"), "aXd"},
+        {"Backspace at the start deletes the byte under it", type("abc").press(scan::kHome).ctrl(8), "bc"},
         {"Backspace on an empty line", Keys().ctrl(8).type("a"), "a"},
-        {"Del at the start", type("abc").press(scan::Home).press(scan::Del), "bc"},
-        {"Del in the middle", type("abcd").press(scan::Left, 2).press(scan::Del), "abd"},
-        {"Del at the end", type("abc").press(scan::Del), "abc"},
-        {"Ctrl-End", type("abcdef").press(scan::Left, 3).press(scan::CtrlEnd), "abc"},
-        {"Ctrl-E", type("abcdef").press(scan::Left, 3).ctrl(5), "abc"},
-        {"Ctrl-End at the start", type("abc").press(scan::Home).press(scan::CtrlEnd), ""},
+        {"Del at the start", type("abc").press(scan::kHome).press(scan::kDel), "bc"},
+        {"Del in the middle", type("abcd").press(scan::kLeft, 2).press(scan::kDel), "abd"},
+        {"Del at the end", type("abc").press(scan::kDel), "abc"},
+        {"Ctrl-End", type("abcdef").press(scan::kLeft, 3).press(scan::kCtrlEnd), "abc"},
+        {"Ctrl-E", type("abcdef").press(scan::kLeft, 3).ctrl(5), "abc"},
+        {"Ctrl-End at the start", type("abc").press(scan::kHome).press(scan::kCtrlEnd), ""},
         {"Esc", type("abc").ctrl(27).type("xy"), "xy"},
-        {"Esc in the middle", type("abc").press(scan::Left).ctrl(27), ""},
+        {"Esc in the middle", type("abc").press(scan::kLeft).ctrl(27), ""},
         {"Ctrl-U", type("abc").ctrl(21), ""},
     });
 }
 
 TEST(LineEditor, Moving) {
     expectLines({
-        {"Left", type("abc").press(scan::Left, 2).type("X"), "aXc"},
+        {"Left", type("abc").press(scan::kLeft, 2).type("X"), "aXc"},
         {"Ctrl-]", type("abc").ctrl(29).ctrl(29).type("X"), "aXc"},
-        {"Left at the start stays", type("ab").press(scan::Home).press(scan::Left).type("X"), "Xb"},
-        {"Right", type("abc").press(scan::Home).press(scan::Right).type("X"), "aXc"},
-        {"Ctrl-\\", type("abc").press(scan::Home).ctrl(28).type("X"), "aXc"},
-        {"Right at the end appends a blank", type("ab").press(scan::Right), "ab "},
+        {"Left at the start stays", type("ab").press(scan::kHome).press(scan::kLeft).type("X"), "Xb"},
+        {"Right", type("abc").press(scan::kHome).press(scan::kRight).type("X"), "aXc"},
+        {"Ctrl-\\", type("abc").press(scan::kHome).ctrl(28).type("X"), "aXc"},
+        {"Right at the end appends a blank", type("ab").press(scan::kRight), "ab "},
         {"Ctrl-\\ at the end appends a blank", type("ab").ctrl(28).ctrl(28).type("c"), "ab  c"},
         {"Ctrl-K", type("abc").ctrl(11).type("X"), "Xbc"},
-        {"End", type("abc").press(scan::Home).press(scan::End).type("d"), "abcd"},
-        {"Ctrl-N", type("abc").press(scan::Home).ctrl(14).type("d"), "abcd"},
-        {"Ctrl-Left", type("one two three").press(scan::CtrlLeft).type("X"), "one two Xhree"},
-        {"Ctrl-Left twice", type("one two three").press(scan::CtrlLeft, 2).type("X"), "one Xwo three"},
-        {"Ctrl-Left inside a word", type("one two").press(scan::Left).press(scan::CtrlLeft).type("X"), "one Xwo"},
+        {"End", type("abc").press(scan::kHome).press(scan::kEnd).type("d"), "abcd"},
+        {"Ctrl-N", type("abc").press(scan::kHome).ctrl(14).type("d"), "abcd"},
+        {"Ctrl-Left", type("one two three").press(scan::kCtrlLeft).type("X"), "one two Xhree"},
+        {"Ctrl-Left twice", type("one two three").press(scan::kCtrlLeft, 2).type("X"), "one Xwo three"},
+        {"Ctrl-Left inside a word", type("one two").press(scan::kLeft).press(scan::kCtrlLeft).type("X"), "one Xwo"},
         {"Ctrl-B", type("one two").ctrl(2).type("X"), "one Xwo"},
-        {"Ctrl-Left over signs", type("ab.,cd").press(scan::CtrlLeft, 2).type("X"), "Xb.,cd"},
-        {"Ctrl-Right", type("one two three").press(scan::Home).press(scan::CtrlRight).type("X"), "one Xwo three"},
-        {"Ctrl-Right inside a word", type("one two").press(scan::Home).press(scan::Right).press(scan::CtrlRight).type("X"),
+        {"Ctrl-Left over signs", type("ab.,cd").press(scan::kCtrlLeft, 2).type("X"), "Xb.,cd"},
+        {"Ctrl-Right", type("one two three").press(scan::kHome).press(scan::kCtrlRight).type("X"), "one Xwo three"},
+        {"Ctrl-Right inside a word", type("one two").press(scan::kHome).press(scan::kRight).press(scan::kCtrlRight).type("X"),
          "one Xwo"},
-        {"Ctrl-F", type("one two").press(scan::Home).ctrl(6).type("X"), "one Xwo"},
-        {"Ctrl-Right over signs", type("ab,;cd").press(scan::Home).press(scan::CtrlRight).type("X"), "ab,;Xd"},
-        {"Ctrl-Right from the last word", type("one two").press(scan::Home).press(scan::CtrlRight, 2).type("X"),
+        {"Ctrl-F", type("one two").press(scan::kHome).ctrl(6).type("X"), "one Xwo"},
+        {"Ctrl-Right over signs", type("ab,;cd").press(scan::kHome).press(scan::kCtrlRight).type("X"), "ab,;Xd"},
+        {"Ctrl-Right from the last word", type("one two").press(scan::kHome).press(scan::kCtrlRight, 2).type("X"),
          "one twoX"},
-        {"digits are part of words", type("a1.b2").press(scan::Home).press(scan::CtrlRight).type("X"), "a1.X2"},
+        {"digits are part of words", type("a1.b2").press(scan::kHome).press(scan::kCtrlRight).type("X"), "a1.X2"},
     });
 }
 
@@ -154,14 +146,14 @@ TEST(LineEditor, TabFillsToAMultipleOf8) {
         {"Tab after two bytes", type("ab").ctrl(9).type("c"), "ab      c"},
         {"Tab after seven bytes", type("abcdefg").ctrl(9), "abcdefg "},
         {"Tab after eight bytes", type("abcdefgh").ctrl(9), "abcdefgh" + Text(8, ' ')},
-        {"Tab inserts blanks in insert mode", type("ab").press(scan::Home).press(scan::Ins).ctrl(9), Text(8, ' ') + "ab"},
+        {"Tab inserts blanks in insert mode", type("ab").press(scan::kHome).press(scan::kIns).ctrl(9), Text(8, ' ') + "ab"},
     });
 }
 
 TEST(LineEditor, IgnoredKeysDoNothing) {
     Keys ignored;
-    for (uint8_t f = scan::F1; f <= scan::F10; ++f) ignored.press(f);
-    ignored.press(scan::F11).press(scan::F12).ctrl(10);
+    for (uint8_t f = scan::kF1; f <= scan::kF10; ++f) ignored.press(f);
+    ignored.press(scan::kF11).press(scan::kF12).ctrl(10);
     for (const auto& k : ignored.list) {
         Editor e;
         Keys keys = type("ab");
@@ -174,7 +166,7 @@ TEST(LineEditor, IgnoredKeysDoNothing) {
 
 TEST(LineEditor, OtherKeysBeep) {
     Keys beeping;
-    beeping.press(scan::Up).press(scan::Down).press(scan::CtrlHome).press(scan::PageUp).press(scan::PageDown);
+    beeping.press(scan::kUp).press(scan::kDown).press(scan::kCtrlHome).press(scan::kPageUp).press(scan::kPageDown);
     beeping.ctrl(7).ctrl(12);
     for (const auto& k : beeping.list) {
         Editor e;
@@ -196,8 +188,8 @@ TEST(LineEditor, LineHoldsAtMost255Bytes) {
     } cases[] = {
         {"256th byte", type(full).type("b"), full, 1},
         {"256th byte is a Ctrl letter", type(full).ctrl(1), full, 1},
-        {"insert into a full line", type(full).press(scan::Home).press(scan::Ins).type("b"), full, 1},
-        {"overwrite in a full line", type(full).press(scan::Home).type("b"), "b" + Text(kMaxLine - 1, 'a'), 0},
+        {"insert into a full line", type(full).press(scan::kHome).press(scan::kIns).type("b"), full, 1},
+        {"overwrite in a full line", type(full).press(scan::kHome).type("b"), "b" + Text(kMaxLine - 1, 'a'), 0},
         {"room again after a delete", type(full).ctrl(8).type("b"), Text(kMaxLine - 1, 'a') + "b", 0},
     };
     for (const auto& c : cases) {
@@ -210,30 +202,30 @@ TEST(LineEditor, LineHoldsAtMost255Bytes) {
 TEST(LineEditor, WhichKeysEndInsertMode) {
     // Each script turns insert mode on, presses the key, then types X.
     expectLines({
-        {"Left ends it", type("abcd").press(scan::Home).press(scan::Right).press(scan::Ins).press(scan::Left).type("X"),
+        {"Left ends it", type("abcd").press(scan::kHome).press(scan::kRight).press(scan::kIns).press(scan::kLeft).type("X"),
          "Xbcd"},
-        {"Right ends it", type("abcd").press(scan::Home).press(scan::Ins).press(scan::Right).type("X"), "aXcd"},
-        {"Home ends it", type("abcd").press(scan::Ins).press(scan::Home).type("X"), "Xbcd"},
-        {"Ctrl-Left ends it", type("ab cd").press(scan::Ins).press(scan::CtrlLeft).type("X"), "ab Xd"},
-        {"Ctrl-Right ends it", type("ab cd").press(scan::Home).press(scan::Ins).press(scan::CtrlRight).type("X"),
+        {"Right ends it", type("abcd").press(scan::kHome).press(scan::kIns).press(scan::kRight).type("X"), "aXcd"},
+        {"Home ends it", type("abcd").press(scan::kIns).press(scan::kHome).type("X"), "Xbcd"},
+        {"Ctrl-Left ends it", type("ab cd").press(scan::kIns).press(scan::kCtrlLeft).type("X"), "ab Xd"},
+        {"Ctrl-Right ends it", type("ab cd").press(scan::kHome).press(scan::kIns).press(scan::kCtrlRight).type("X"),
          "ab Xd"},
-        {"Ctrl-Enter ends it", type("abcd").press(scan::Home).press(scan::Ins).ctrl(10).type("X"), "Xbcd"},
-        {"Backspace keeps it", type("abcd").press(scan::Left, 2).press(scan::Ins).ctrl(8).type("X"), "aXcd"},
-        {"Tab keeps it", type("ab").press(scan::Home).press(scan::Ins).ctrl(9).type("X"), Text(8, ' ') + "Xab"},
-        {"Del keeps it", type("abcd").press(scan::Home).press(scan::Ins).press(scan::Del).type("X"), "Xbcd"},
-        {"Ctrl-T keeps it", type("abcd").press(scan::Home).press(scan::Ins).ctrl(20).ctrl(20).type("X"), "Xabcd"},
-        {"F1 keeps it", type("abcd").press(scan::Home).press(scan::Ins).press(scan::F1).type("X"), "Xabcd"},
+        {"Ctrl-Enter ends it", type("abcd").press(scan::kHome).press(scan::kIns).ctrl(10).type("X"), "Xbcd"},
+        {"Backspace keeps it", type("abcd").press(scan::kLeft, 2).press(scan::kIns).ctrl(8).type("X"), "aXcd"},
+        {"Tab keeps it", type("ab").press(scan::kHome).press(scan::kIns).ctrl(9).type("X"), Text(8, ' ') + "Xab"},
+        {"Del keeps it", type("abcd").press(scan::kHome).press(scan::kIns).press(scan::kDel).type("X"), "Xbcd"},
+        {"Ctrl-T keeps it", type("abcd").press(scan::kHome).press(scan::kIns).ctrl(20).ctrl(20).type("X"), "Xabcd"},
+        {"F1 keeps it", type("abcd").press(scan::kHome).press(scan::kIns).press(scan::kF1).type("X"), "Xabcd"},
     });
     Editor beeped;
-    EXPECT_EQ(beeped.enter(type("abcd").press(scan::Home).press(scan::Ins).press(scan::Up).type("X")), "Xabcd");
+    EXPECT_EQ(beeped.enter(type("abcd").press(scan::kHome).press(scan::kIns).press(scan::kUp).type("X")), "Xabcd");
 }
 
 TEST(LineEditor, InsertModeStartsOffOnEveryLine) {
     Editor e;
-    e.host.press(scanKey(scan::Ins));
+    e.host.press(scanKey(scan::kIns));
     e.host.type("\r");
     e.console.lineInput("");
-    EXPECT_EQ(e.enter(type("abc").press(scan::Home).type("X")), "Xbc");
+    EXPECT_EQ(e.enter(type("abc").press(scan::kHome).type("X")), "Xbc");
 }
 
 TEST(LineEditor, PromptIsWrittenWithoutTheFitRule) {
@@ -253,14 +245,14 @@ TEST(LineEditor, RowShowsTheEditedLine) {
         const char* shown;
     } cases[] = {
         {"typed", type("abc"), "? abc"},
-        {"Del moves the tail left", type("abcdef").press(scan::Home).press(scan::Del), "? bcdef"},
-        {"Backspace moves the tail left", type("abcdef").press(scan::Left, 2).ctrl(8), "? abcef"},
-        {"Ctrl-End blanks the tail", type("abcdef").press(scan::Left, 3).press(scan::CtrlEnd), "? abc"},
+        {"Del moves the tail left", type("abcdef").press(scan::kHome).press(scan::kDel), "? bcdef"},
+        {"Backspace moves the tail left", type("abcdef").press(scan::kLeft, 2).ctrl(8), "? abcef"},
+        {"Ctrl-End blanks the tail", type("abcdef").press(scan::kLeft, 3).press(scan::kCtrlEnd), "? abc"},
         {"Esc keeps the prompt", type("abcdef").ctrl(27), "? "},
         {"Esc then a shorter line", type("abcdef").ctrl(27).type("xy"), "? xy"},
-        {"insert moves the tail right", type("abc").press(scan::Home).press(scan::Ins).type("X"), "? Xabc"},
-        {"overwrite", type("abc").press(scan::Home).type("X"), "? Xbc"},
-        {"Right at the end", type("ab").press(scan::Right).type("c"), "? ab c"},
+        {"insert moves the tail right", type("abc").press(scan::kHome).press(scan::kIns).type("X"), "? Xabc"},
+        {"overwrite", type("abc").press(scan::kHome).type("X"), "? Xbc"},
+        {"Right at the end", type("ab").press(scan::kRight).type("c"), "? ab c"},
     };
     for (const auto& c : cases) {
         Editor e;
@@ -275,14 +267,14 @@ TEST(LineEditor, RowShowsTheEditedLine) {
 TEST(LineEditor, LongLineWrapsOntoTheNextRow) {
     const Text line = pattern(100);
     Editor e;
-    EXPECT_EQ(e.enter(type(line).press(scan::Home)), line);
+    EXPECT_EQ(e.enter(type(line).press(scan::kHome)), line);
     EXPECT_EQ(e.console.rowText(1), line.substr(0, 80));
     EXPECT_EQ(e.console.rowText(2), padded(line.substr(80)));
     EXPECT_EQ(e.console.cursorRow(), 3);
     EXPECT_EQ(e.console.cursorColumn(), 1);
 
     Editor deleted;
-    EXPECT_EQ(deleted.enter(type(line).press(scan::Home).press(scan::Del)), line.substr(1));
+    EXPECT_EQ(deleted.enter(type(line).press(scan::kHome).press(scan::kDel)), line.substr(1));
     EXPECT_EQ(deleted.console.rowText(1), line.substr(1, 80));
     EXPECT_EQ(deleted.console.rowText(2), padded(line.substr(81)));
 
@@ -312,7 +304,7 @@ TEST(LineEditor, LongLineAtTheBottomScrollsAndStaysEditable) {
     e.console.locate(25, 1);
     e.console.put("status");
     e.console.locate(kScrollRows, 1);
-    EXPECT_EQ(e.enter(type(line).press(scan::Home).type("#")), "#" + line.substr(1));
+    EXPECT_EQ(e.enter(type(line).press(scan::kHome).type("#")), "#" + line.substr(1));
     EXPECT_EQ(e.console.rowText(22), "#" + line.substr(1, 79));
     EXPECT_EQ(e.console.rowText(23), padded(line.substr(80)));
     EXPECT_EQ(e.console.rowText(24), padded(""));
@@ -360,9 +352,9 @@ TEST(LineEditor, BreakEndsTheRun) {
         const char* name;
         Keys keys;
     } cases[] = {
-        {"Ctrl-C", type("ab").press(scan::Home).ctrl(3)},
-        {"Ctrl-Break", type("ab").press(scan::Left).press(scan::Break)},
-        {"end of input", type("ab").press(scan::Home)},
+        {"Ctrl-C", type("ab").press(scan::kHome).ctrl(3)},
+        {"Ctrl-Break", type("ab").press(scan::kLeft).press(scan::kBreak)},
+        {"end of input", type("ab").press(scan::kHome)},
     };
     for (const auto& c : cases) {
         Editor e;

@@ -8,24 +8,24 @@ namespace {
 
 TEST(Program, UnhandledRunErrorGivesTheStandardReportAndStatus255) {
     ScriptedHost host;
-    Console console(host, "");
+    Console console(host);
     ProgramLocation where{4, 0};
     int status = runProgram(console, "FLAWMARK", where, [&] {
         console.put("Track for error: 40000");
         where.step = 9;
         toInteger(numberValue("40000"));
     });
-    host.present(console);
+    console.show();
     EXPECT_EQ(status, 255);
     EXPECT_EQ(host.transcript(), "Track for error: 40000\nOverflow in module FLAWMARK at address 0004:0009\n");
 }
 
 TEST(Program, ReportLineEndsScrollTheWholeScreenAndTheModuleNameHasEightCharacters) {
     ScriptedHost host;
-    Console console(host, "");
+    Console console(host);
     console.locate(25, 1);
     console.put("bottom");
-    standardReport(console, RunError(53), "ZANTO", {3, 0x1A});
+    standardReport(console, RunError(RunErrorCode::FileNotFound), "ZANTO", {3, 0x1A});
     EXPECT_EQ(console.rowText(23).substr(0, 6), "bottom");
     EXPECT_EQ(console.rowText(24).substr(0, 49), "File not found in module ZANTO    at address 0003");
     EXPECT_EQ(console.cursorRow(), 25);
@@ -34,13 +34,13 @@ TEST(Program, ReportLineEndsScrollTheWholeScreenAndTheModuleNameHasEightCharacte
 
 TEST(Program, EndsGiveTheirStatusAndTheInteractivePromptFollowsAReport) {
     ScriptedHost host;
-    Console console(host, "");
+    Console console(host);
     EXPECT_EQ(runProgram(console, "X", {}, [] { endProgram(); }), 0);
 
     host.setInteractive(true);
     host.type("k");
-    EXPECT_EQ(runProgram(console, "X", {}, [] { throw RunError(5); }), 255);
-    host.present(console);
+    EXPECT_EQ(runProgram(console, "X", {}, [] { throw RunError(RunErrorCode::IllegalFunctionCall); }), 255);
+    console.show();
     EXPECT_EQ(host.transcript(), "\nIllegal function call in module X        at address 0000:0000\n"
                                  "\nHit any key to return to system\n");
     EXPECT_EQ(host.keysLeft(), 0u);

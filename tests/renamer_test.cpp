@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "program_run.h"
 #include "scripted_host.h"
 #include "test_image.h"
 
@@ -14,19 +15,8 @@ const std::string kBanner =
     "Written for 1541 disk images by the d64tools team\n"
     "\n";
 
-struct RenamerRun {
-    int status;
-    std::string out;  // what a redirected output receives
-    int beeps;
-};
-
-RenamerRun rename(const std::string& commandLine, const std::string& keys) {
-    ScriptedHost host;
-    host.type(keys);
-    Console console(host, commandLine);
-    int status = runRenamer(console);
-    host.present(console);
-    return {status, host.transcript(), host.beeps()};
+ProgramRun rename(const std::string& commandLine, const std::string& keys) {
+    return runWithKeys(runRenamer, commandLine, keys);
 }
 
 std::string nameField(const std::string& image) { return image.substr(91536, 16); }
@@ -61,7 +51,7 @@ TEST_F(Renamer, InstructionsForBothHelpForms) {
         "performed. \n"
         "\n";
     for (const char* tail : {"/?", "?", "  ?"}) {
-        RenamerRun r = rename(tail, "");
+        ProgramRun r = rename(tail, "");
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.out, kBanner + instructions) << tail;
     }
@@ -70,7 +60,7 @@ TEST_F(Renamer, InstructionsForBothHelpForms) {
 TEST_F(Renamer, RenamesFromTheCommandTailResolvingCase) {
     std::string before = readFile(path);
     // The tail arrives upper-cased; the file on disk is lower-case.
-    RenamerRun r = rename(dir.path() + "/GAME.D64", "Games 1\r");
+    ProgramRun r = rename(dir.path() + "/GAME.D64", "Games 1\r");
     EXPECT_EQ(r.status, 0);
     std::string shown = "GAMES" + std::string(11, '\0');
     EXPECT_EQ(r.out, kBanner + "Current Diskname is: " + shown +
@@ -83,7 +73,7 @@ TEST_F(Renamer, RenamesFromTheCommandTailResolvingCase) {
 }
 
 TEST_F(Renamer, PathTypedAtThePrompt) {
-    RenamerRun r = rename("", path + "\rX\r");
+    ProgramRun r = rename("", path + "\rX\r");
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("Pathname for D64 Image: " + path + "\n"), std::string::npos);
     EXPECT_EQ(nameField(readFile(path)), field({'x'}));
@@ -102,7 +92,7 @@ TEST_F(Renamer, NewNameFieldIsConvertedAndPadded) {
     };
     for (const auto& c : cases) {
         writeFile(path, imageBytes(kPlainLength));
-        RenamerRun r = rename(path, c.typed + "\r");
+        ProgramRun r = rename(path, c.typed + "\r");
         EXPECT_EQ(r.status, 0) << c.name;
         EXPECT_EQ(nameField(readFile(path)), c.field) << c.name;
     }
@@ -113,7 +103,7 @@ TEST_F(Renamer, StoredNameIsShownAsItStands) {
     std::string stored = field({'A', 16, 196, 0, 'z', 27, '[', '2', 'J'});
     image.replace(91536, 16, stored);
     writeFile(path, image);
-    RenamerRun r = rename(path, "");
+    ProgramRun r = rename(path, "");
     std::string shown = stored;
     for (char& c : shown)
         if (static_cast<uint8_t>(c) == 160) c = '\0';
@@ -141,7 +131,7 @@ TEST_F(Renamer, EndsWithoutWriting) {
     };
     for (const auto& c : cases) {
         std::string images[] = {readFile(path), readFile(dir.file("long.d64"))};
-        RenamerRun r = rename(c.tail, c.keys);
+        ProgramRun r = rename(c.tail, c.keys);
         EXPECT_EQ(r.status, 0) << c.name;
         ASSERT_GE(r.out.size(), c.endsWith.size()) << c.name;
         EXPECT_EQ(r.out.substr(r.out.size() - c.endsWith.size()), c.endsWith) << c.name << "\n" << r.out;
@@ -156,9 +146,9 @@ TEST_F(Renamer, BreakAtAPersonsKeyboardShowsTheEndOfRunPrompt) {
     host.setInteractive(true);
     host.type("Ab\x03");
     host.type("x");  // the key that answers the prompt
-    Console console(host, path);
-    EXPECT_EQ(runRenamer(console), 0);
-    host.present(console);
+    Console console(host);
+    EXPECT_EQ(runRenamer(console, path), 0);
+    console.show();
     const std::string tail = "New Diskname: Ab*Break*\nHit any key to return to system\n";
     EXPECT_EQ(host.transcript().substr(host.transcript().size() - tail.size()), tail);
     EXPECT_EQ(host.keysLeft(), 0u);

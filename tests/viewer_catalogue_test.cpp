@@ -147,14 +147,17 @@ TEST(ViewerCatalogueLine, NameSizeTypeAndFirstSector) {
     };
     const FileTypeTable types = makeFileTypeTable();
     for (const auto& c : cases) {
-        CatalogueRecord record{};
-        record[0] = c.type;
-        record[1] = c.first.track;
-        record[2] = c.first.sector;
-        for (size_t i = 0; i < 16; ++i) record[3 + i] = i < c.name.size() ? static_cast<uint8_t>(c.name[i]) : 160;
-        record[28] = static_cast<uint8_t>(c.blocks);
-        record[29] = static_cast<uint8_t>(c.blocks >> 8);
-        EXPECT_EQ(catalogueLine(record, types), c.line) << c.line;
+        // The slot's bytes as a directory sector holds them, read back
+        // through the record layer as the catalogue reads them.
+        SectorBuffer sector{};
+        uint8_t* slot = &sector[slotOffset(2)];
+        slot[2] = c.type;
+        slot[3] = c.first.track;
+        slot[4] = c.first.sector;
+        for (size_t i = 0; i < 16; ++i) slot[5 + i] = i < c.name.size() ? static_cast<uint8_t>(c.name[i]) : 160;
+        slot[30] = static_cast<uint8_t>(c.blocks);
+        slot[31] = static_cast<uint8_t>(c.blocks >> 8);
+        EXPECT_EQ(catalogueLine(entryOf(sector, 2), types), c.line) << c.line;
     }
 }
 

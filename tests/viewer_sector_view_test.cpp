@@ -280,9 +280,9 @@ TEST_F(ViewerSectorView, KeysThatMeanNothingChangeNothing) {
         Script ignored;
     } cases[] = {
         {"other keys, free-roaming", {"g"},
-         {scanKey(scan::Up), scanKey(scan::Down), scanKey(scan::Left), scanKey(scan::Right), scanKey(scan::F1),
-          scanKey(scan::F10), scanKey(scan::PageDown), "X", "z", "1", "\r", " "}},
-        {"other keys, chain", {"\r", "N"}, {scanKey(scan::Up), scanKey(scan::F1), "X", "\t", "\r"}},
+         {scanKey(scan::kUp), scanKey(scan::kDown), scanKey(scan::kLeft), scanKey(scan::kRight), scanKey(scan::kF1),
+          scanKey(scan::kF10), scanKey(scan::kPageDown), "X", "z", "1", "\r", " "}},
+        {"other keys, chain", {"\r", "N"}, {scanKey(scan::kUp), scanKey(scan::kF1), "X", "\t", "\r"}},
         {"P, free-roaming", {"g"}, {"P", "p"}},
         {"N at a sector ending a chain", {"g", "N"}, {"N", "n"}},
         {"N at a link to track 36", Script{"g"} + go(5, 0), {"N"}},
@@ -328,7 +328,7 @@ TEST_F(ViewerSectorView, FirstSectorOffTheDiskStaysOnTheInformationScreen) {
         img = ImageBuilder("TEST DISK", "AB");
         img.addEntry(130, "OTHER", {3, 0}, 1);
         img.addEntry(130, "ODD", c.first, 1);
-        auto r = run({scanKey(scan::Down), "\r"});
+        auto r = run({scanKey(scan::kDown), "\r"});
         SCOPED_TRACE(testing::Message() << int(c.first.track) << "/" << int(c.first.sector));
         EXPECT_EQ(r->status, kStillWaiting);
         if (c.opens) {

@@ -1,13 +1,11 @@
 #include "screens.h"
 
-#include <algorithm>
-#include <bitset>
 #include <cmath>
 
 namespace {
 
-// Sector indices reach 4661 at track 255, sector 255.
-using SeenSectors = std::bitset<8192>;
+// The marker in front of the current line: a right-pointing triangle.
+constexpr uint8_t kMarker = 16;
 
 // A catalogue item's line, or the empty text for an item without one.
 const CatalogueLine& lineOf(const ViewerState& state, int item) {
@@ -43,26 +41,23 @@ void up(ViewerState& s) {
 void drawPage(Console& console, const ViewerState& state) {
     console.locate(8, 1);
     for (int i = 0; i < kLinesPerPage; ++i) {
-        console.put(repeatByte(60, 32));
-        console.newLine();
+        console.putLine(repeatByte(60, ' '));
     }
     console.locate(8, 1);
     for (int item = (state.page - 1) * kLinesPerPage + 1; item <= state.page * kLinesPerPage; ++item) {
         console.tab(5);
         console.put("");
-        console.put(lineOf(state, item));
-        console.newLine();
+        console.putLine(lineOf(state, item));
     }
 }
 
 }  // namespace
 
 CatalogueLine catalogueLine(const CatalogueRecord& record, const FileTypeTable& fileTypes) {
-    const int32_t blocks = record[28] + 256 * static_cast<int32_t>(record[29]);
-    Text size = std::to_string(blocks);
+    Text size = std::to_string(record.blocks);
     if (size.size() < 3) size.insert(0, 3 - size.size(), '0');
-    return convertName(&record[3], kNameLength) + " " + size + "/" + fileTypes[record[0]] + "    " +
-           std::to_string(record[1]) + "/" + std::to_string(record[2]);
+    return convertName(record.name.data(), kNameLength) + " " + size + "/" + fileTypes[record.type] + "    " +
+           std::to_string(record.first.track) + "/" + std::to_string(record.first.sector);
 }
 
 int16_t pageCountOf(int16_t fileCount) {
@@ -73,22 +68,17 @@ int16_t pageCountOf(int16_t fileCount) {
 
 void buildCatalogue(ViewerState& state) {
     int16_t count = 0;
-    SeenSectors seen;
+    VisitedSectors visited;
     do {
         state.track = state.linkTrack;
         state.sector = state.linkSector;
         // A chain that comes back to a sector it has walked would go round
         // for ever: it ends there.
-        const int index = sectorIndex(state.track, state.sector);
-        if (index >= 0 && index < static_cast<int>(seen.size())) {
-            if (seen.test(static_cast<size_t>(index))) break;
-            seen.set(static_cast<size_t>(index));
-        }
+        if (!visited.visit(state.track, state.sector)) break;
         readCurrentSector(state);
-        for (int16_t offset : state.entryOffsets) {
-            CatalogueRecord record;
-            std::copy_n(state.sectorBuffer.begin() + offset - 1, record.size(), record.begin());
-            if (!isListedFileType(record[0])) continue;
+        for (int slot = 1; slot <= kSlotsPerSector; ++slot) {
+            const CatalogueRecord record = entryOf(state.sectorBuffer, slot);
+            if (!isListedFileType(record.type)) continue;
             if (count == kMaxFiles) {
                 state.fileCount = count;
                 return;
@@ -114,24 +104,27 @@ Step catalogueScreen(Console& console, ViewerState& state) {
             state.shownPage = state.page;
         }
         console.locate(state.row + 7, 1);
-        console.put(byteText(16));
+        console.put(byteText(kMarker));
         const KeyText key = console.waitKey();
         console.locate(state.row + 7, 1);
         console.put(" ");
 
-        if (key.back() == 'P') {
+        // The last byte of Down and Up is their scan code, which is also the
+        // byte of a typed capital P or H: those move the marker too.
+        const uint8_t last = static_cast<uint8_t>(key.back());
+        if (last == scan::kDown) {
             down(state);
-        } else if (key.back() == 'H') {
+        } else if (last == scan::kUp) {
             up(state);
         } else if (upperCase(key) == "G") {
             state.chainMode = false;
-            state.track = 18;
-            state.sector = 0;
+            state.track = kHeaderSector.track;
+            state.sector = kHeaderSector.sector;
             return Step::SectorView;
-        } else if (key == "\r") {
+        } else if (key == byteKey(ctrl::kEnter)) {
             state.selectedItem = static_cast<int16_t>((state.page - 1) * kLinesPerPage + state.row);
             return Step::CollectChain;
-        } else if (key == "\x1b" || key == "Q") {
+        } else if (key == byteKey(ctrl::kEsc) || key == "Q") {
             return Step::Farewell;
         }
     }
@@ -141,8 +134,7 @@ Step farewell(Console& console) {
     console.locate(25, 1);
     console.newLine();
     console.newLine();
-    console.put("Thank you for using TAVIK.");
-    console.newLine();
+    console.putLine("Thank you for using TAVIK.");
     console.newLine();
     endProgram();
 }

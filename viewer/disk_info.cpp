@@ -2,14 +2,7 @@
 
 namespace {
 
-void line(Console& console, std::string_view text) {
-    console.put(text);
-    console.newLine();
-}
-
-Text headerBytes(const SectorBuffer& s, size_t offset, size_t n) {
-    return Text(s.begin() + static_cast<long>(offset), s.begin() + static_cast<long>(offset + n));
-}
+Text asText(const auto& bytes) { return Text(bytes.begin(), bytes.end()); }
 
 }  // namespace
 
@@ -22,46 +15,30 @@ Text convertName(const uint8_t* bytes, size_t n) {
     return out;
 }
 
-int highestSector(int track) { return 20 - 2 * (track > 17) - (track > 24) - (track > 30); }
-
-void readCurrentSector(ViewerState& state) {
-    state.sectorBuffer = readSector(state.imagePath, state.track, state.sector);
-    state.linkTrack = state.sectorBuffer[0];
-    state.linkSector = state.sectorBuffer[1];
-}
-
 Step diskInfoScreen(Console& console, ViewerState& state) {
     banner(console);
     state.track = kHeaderSector.track;
     state.sector = kHeaderSector.sector;
     readCurrentSector(state);
-    const SectorBuffer& header = state.sectorBuffer;
+    const HeaderSector header = headerOf(state.sectorBuffer);
 
-    line(console, "Disk Image Information:");
-    if (header[headerField::kFormat] == 65) line(console, "1541/4040 Format");
-    state.diskName = convertName(&header[headerField::kDiskName], kNameLength);
+    console.putLine("Disk Image Information:");
+    if (header.format == k1541Format) console.putLine("1541/4040 Format");
+    state.diskName = convertName(header.diskName.data(), kNameLength);
     console.put("Disk Name: ");
     console.put("\"");
     console.put(state.diskName);
     console.put("\"");
     console.nextZone();
-    console.put(headerBytes(header, headerField::kDiskId, 2));
+    console.put(asText(header.diskId));
     console.put(" ");
-    console.put(headerBytes(header, headerField::kDosType, 2));
-    console.newLine();
+    console.putLine(asText(header.dosType));
     console.newLine();
 
     if (state.linkTrack != 0) return Step::Catalogue;
 
-    line(console, "Non-Standard Disk.");
+    console.putLine("Non-Standard Disk.");
     console.newLine();
-    const Text trackAnswer = console.lineInput(" Track: ");
-    const Text sectorAnswer = console.lineInput("Sector: ");
-    if (trackAnswer.empty() || sectorAnswer.empty()) endProgram();
-    state.track = toInteger(numberValue(trackAnswer));
-    state.sector = toInteger(numberValue(sectorAnswer));
-    if (state.track < 1 || state.track > kTrackCount) state.track = 18;
-    if (state.sector < 0 || state.sector > highestSector(state.track)) state.sector = 0;
-    state.chainMode = false;
+    if (!askTrackAndSector(console, state, " Track: ")) endProgram();
     return Step::SectorView;
 }

@@ -1,4 +1,4 @@
-#include "terminal.h"
+#include "program.h"
 #include "viewer.h"
 
 int main(int argc, char** argv) {

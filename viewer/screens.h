@@ -6,7 +6,7 @@
 
 // Start-up: tables, banner, image name, size test, error block. Returns the
 // first screen, or ends the program.
-Step startViewer(Console& console, ViewerState& state);
+Step startViewer(Console& console, ViewerState& state, std::string_view commandLine);
 // The viewer's report of any run error: a line end, its message, the end.
 [[noreturn]] void errorReport(Console& console, const RunError& error);
 void banner(Console& console);
@@ -17,10 +17,19 @@ Text displayNameOf(const Text& imagePath, int extPos);
 Step diskInfoScreen(Console& console, ViewerState& state);
 // Name bytes as shown: 160 becomes 0 (an empty cell), 0..31 become ".".
 Text convertName(const uint8_t* bytes, size_t n);
+
+// The current sector (current_sector.cpp).
 // 20 for tracks up to 17, 18 up to 24, 17 up to 30, 16 from 31 on.
 int highestSector(int track);
 // readSector of the current track and sector, with the link taken from it.
 void readCurrentSector(ViewerState& state);
+// Asks for a track (trackPrompt) and then a sector ("Sector: "), the second
+// prompt at row and column when row is not 0. False when either answer is
+// empty, with nothing changed; otherwise the typed sector becomes the
+// current one in free-roaming mode (a track outside 1..35 is 18, a sector
+// outside the track 0).
+bool askTrackAndSector(Console& console, ViewerState& state, std::string_view trackPrompt, int sectorRow = 0,
+                       int sectorColumn = 0);
 
 Step catalogueScreen(Console& console, ViewerState& state);
 // The directory walk; ends at a sector it has seen before and at 144 files.

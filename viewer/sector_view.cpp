@@ -4,6 +4,9 @@
 
 namespace {
 
+// A program loaded here is a BASIC program.
+constexpr int32_t kBasicStart = 2048;
+
 constexpr std::string_view kCommands =
     "[S]elect File  [Q]uit  [N]ext Link  [P]revious Link  [G]oto  [+,-]Sector Move";
 
@@ -13,7 +16,8 @@ Text selectedLinePart(const ViewerState& state, int start, int count) {
     return substring(state.lines[static_cast<size_t>(item)], start, count);
 }
 
-void draw(Console& c, ViewerState& state) {
+// Rows 1 and 2: the disk, file and image, the position and the link index.
+void drawHeading(Console& c, const ViewerState& state) {
     c.clear();
     c.put("Disk: ");
     c.put(state.diskName);
@@ -22,14 +26,8 @@ void draw(Console& c, ViewerState& state) {
     c.put(selectedLinePart(state, 1, 16));
     c.nextZone();
     c.put("Image: ");
-    c.put(state.displayName);
-    c.newLine();
+    c.putLine(state.displayName);
 
-    if (state.chainMode) {
-        const TrackSector& entry = state.chainTable[static_cast<size_t>(state.linkIndex)];
-        state.track = entry.track;
-        state.sector = entry.sector;
-    }
     c.put("Track/Sector: ");
     c.put(formatNumber(state.track));
     c.put("/");
@@ -44,8 +42,11 @@ void draw(Console& c, ViewerState& state) {
     c.put(" of ");
     c.put(formatNumber(state.linkCount));
     c.nextZone();
+}
 
-    readCurrentSector(state);
+// From row 3 on, the sector just read: its link, its stored error, the
+// dump, the start address or the mode, and the commands.
+void drawSector(Console& c, const ViewerState& state) {
     if (state.linkTrack != 0) {
         c.put("Next Link in Chain is Track: ");
         c.put(formatNumber(state.linkTrack));
@@ -66,19 +67,13 @@ void draw(Console& c, ViewerState& state) {
         const int index = sectorIndex(state.track, state.sector);
         std::string_view text;
         if (index >= 0 && index < kSectorCount) text = errorCodeText(state.errorBlock[static_cast<size_t>(index)]);
-        if (!text.empty()) {
-            c.put(text);
-            c.newLine();
-        }
+        if (!text.empty()) c.putLine(text);
     } else {
         c.newLine();
     }
 
-    c.put(repeatByte(80, 196));
-    for (int r = 1; r <= 16; ++r) {
-        c.put(dumpRow(state, r));
-        c.newLine();
-    }
+    c.put(repeatByte(kColumns, kHorizontalLine));
+    for (int r = 1; r <= 16; ++r) c.putLine(dumpRow(state, r));
     c.newLine();
 
     if (state.chainMode) {
@@ -86,16 +81,14 @@ void draw(Console& c, ViewerState& state) {
             c.put("Starting Address is");
             c.put(formatNumber(state.startAddress));
             c.nextZone();
-            c.put(state.startAddress == 2048 ? "BASIC PROGRAM" : "MACHINE CODE OR GRAPHICS");
-            c.newLine();
+            c.putLine(state.startAddress == kBasicStart ? "BASIC PROGRAM" : "MACHINE CODE OR GRAPHICS");
             c.newLine();
         } else {
             c.newLine();
             c.newLine();
         }
     } else {
-        c.put("Free-Roaming Mode");
-        c.newLine();
+        c.putLine("Free-Roaming Mode");
         c.newLine();
     }
     c.put(kCommands);
@@ -120,24 +113,16 @@ void previousSector(ViewerState& s) {
     }
     if (s.track < 1) {
         s.track = kTrackCount;
-        s.sector = 16;
+        s.sector = static_cast<int16_t>(highestSector(kTrackCount));
     }
 }
 
 // G: a typed track and sector, asked for on row 3.
 void gotoSector(Console& c, ViewerState& s) {
     c.locate(3, 1);
-    c.put(repeatByte(79, 32));
+    c.put(repeatByte(79, ' '));
     c.locate(3, 1);
-    const Text trackAnswer = c.lineInput("Track: ");
-    c.locate(3, 14);
-    const Text sectorAnswer = c.lineInput("Sector: ");
-    if (trackAnswer.empty() || sectorAnswer.empty()) return;
-    s.track = toInteger(numberValue(trackAnswer));
-    s.sector = toInteger(numberValue(sectorAnswer));
-    if (s.track < 1 || s.track > kTrackCount) s.track = 18;
-    if (s.sector < 0 || s.sector > highestSector(s.track)) s.sector = 0;
-    s.chainMode = false;
+    askTrackAndSector(c, s, "Track: ", 3, 14);
 }
 
 }  // namespace
@@ -159,7 +144,16 @@ Text dumpRow(const ViewerState& state, int r) {
 }
 
 Step sectorView(Console& console, ViewerState& state) {
-    draw(console, state);
+    if (state.chainMode) {
+        const TrackSector& entry = state.chainTable[static_cast<size_t>(state.linkIndex)];
+        state.track = entry.track;
+        state.sector = entry.sector;
+    }
+    drawHeading(console, state);
+    // Read between the two parts, so that a sector that cannot be read is
+    // reported below the heading of the view that asked for it.
+    readCurrentSector(state);
+    drawSector(console, state);
     for (;;) {
         const Text key = upperCase(console.waitKey());
         if (key == "+") {
@@ -178,7 +172,7 @@ Step sectorView(Console& console, ViewerState& state) {
         } else if (key == "P") {
             if (!state.chainMode) continue;
             if (state.linkIndex > 0) --state.linkIndex;
-        } else if (key == "Q" || key == "\x1b") {
+        } else if (key == "Q" || key == byteKey(ctrl::kEsc)) {
             return Step::Farewell;
         } else if (key == "G") {
             gotoSector(console, state);

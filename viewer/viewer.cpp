@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "binary_file.h"
+#include "name_resolution.h"
 #include "program.h"
 #include "screens.h"
 
@@ -22,18 +24,13 @@ Step runStep(Step step, Console& console, ViewerState& state) {
     return Step::End;
 }
 
-void line(Console& console, std::string_view text) {
-    console.put(text);
-    console.newLine();
-}
-
 }  // namespace
 
 void banner(Console& console) {
     console.clear();
-    line(console, kTitle);
-    line(console, kCredit);
-    console.put(repeatByte(80, 196));
+    console.putLine(kTitle);
+    console.putLine(kCredit);
+    console.put(repeatByte(kColumns, kHorizontalLine));
 }
 
 Text displayNameOf(const Text& imagePath, int extPos) {
@@ -51,15 +48,13 @@ Text displayNameOf(const Text& imagePath, int extPos) {
     return name;
 }
 
-Step startViewer(Console& console, ViewerState& state) {
+Step startViewer(Console& console, ViewerState& state, std::string_view commandLine) {
     state.fileTypes = makeFileTypeTable();
-    for (int n = 1; n <= kSlotsPerSector; ++n)
-        state.entryOffsets[static_cast<size_t>(n - 1)] = static_cast<int16_t>(slotOffset(n) + entryField::kType + 1);
 
     banner(console);
-    const Text tail = commandTail(console);
+    const Text tail = commandTail(commandLine);
     if (tail.empty()) {
-        line(console, "Usage: TAVIK diskimage[.d64]");
+        console.putLine("Usage: TAVIK diskimage[.d64]");
         console.newLine();
         endProgram();
     }
@@ -82,43 +77,42 @@ Step startViewer(Console& console, ViewerState& state) {
     case ImageKind::WithErrorBlock:
         state.hasErrorBlock = true;
         state.errorBlock = readErrorBlock(state.imagePath);
-        line(console, "Extended Information Available");
+        console.putLine("Extended Information Available");
         return Step::DiskInfo;
     case ImageKind::Unsupported:
         break;
     }
-    line(console, "Unsupported or Damaged Disk Image.");
+    console.putLine("Unsupported or Damaged Disk Image.");
     endProgram();
 }
 
 void errorReport(Console& console, const RunError& error) {
     console.newLine();
-    switch (error.number()) {
-    case 52:
-    case 53:
-    case 55:
-        line(console, "Disk Image Not Found.");
+    switch (error.code()) {
+    case RunErrorCode::BadFileNameOrNumber:
+    case RunErrorCode::FileNotFound:
+    case RunErrorCode::FileAlreadyOpen:
+        console.putLine("Disk Image Not Found.");
         break;
-    case 76:
-        line(console, "Invalid Path.");
+    case RunErrorCode::PathNotFound:
+        console.putLine("Invalid Path.");
         break;
     default:
         console.put("Program Terminated.   ErrorCode:");
-        console.put(formatNumber(error.number()));
-        console.newLine();
+        console.putLine(formatNumber(error.number()));
         break;
     }
     endProgram();
 }
 
-int runViewer(Console& console) {
+int runViewer(Console& console, std::string_view commandLine) {
     // The record is large (the catalogue, the chain): it lives on the heap
     // for the whole run.
     auto state = std::make_unique<ViewerState>();
     ProgramLocation where{2, 0};
     return runProgram(console, "TAVIK", where, [&] {
         try {
-            Step next = startViewer(console, *state);
+            Step next = startViewer(console, *state, commandLine);
             while (next != Step::End) next = runStep(next, console, *state);
         } catch (const RunError& error) {
             errorReport(console, error);

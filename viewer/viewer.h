@@ -3,5 +3,6 @@
 
 #include "console.h"
 
-// Runs the viewer on the console; returns the exit status.
-int runViewer(Console& console);
+// Runs the viewer on the console with the command line (the text after the
+// program's name); returns the exit status.
+int runViewer(Console& console, std::string_view commandLine);

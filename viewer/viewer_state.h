@@ -6,16 +6,16 @@
 #include <string>
 
 #include "geometry.h"
-#include "primitives.h"
+#include "text.h"
 #include "records.h"
 
 constexpr int kMaxFiles = 144;       // 18 directory sectors of 8 slots
 constexpr int kChainEntries = 665;   // indices 0..664
 constexpr int kLinesPerPage = 16;
 
-// Bytes 2..31 of a directory slot, the type byte first (1-based positions:
-// 1 type, 2 first track, 3 first sector, 4..19 name, 29..30 blocks).
-using CatalogueRecord = std::array<uint8_t, 30>;
+// A listed directory slot as the record layer reads it: type, first sector,
+// name and size.
+using CatalogueRecord = DirectoryEntry;
 // The text shown for one file; characters 18..20 hold the size and 22..24
 // the type for files under 1000 blocks.
 using CatalogueLine = Text;
@@ -24,7 +24,6 @@ using ChainTable = std::array<TrackSector, kChainEntries>;
 // Every field starts as 0, false or empty text; later screens rely on it.
 struct ViewerState {
     FileTypeTable fileTypes{};
-    std::array<int16_t, kSlotsPerSector> entryOffsets{};  // 1-based, in a sector
     Text imagePath;
     Text displayName;
     bool hasErrorBlock = false;

@@ -9,6 +9,7 @@
 
 #include "cp437.h"
 #include "erroradd.h"
+#include "program.h"
 #include "renamer.h"
 #include "scripted_host.h"
 #include "viewer.h"
@@ -20,9 +21,9 @@ KeyText keyNamed(const std::string& name) {
         const char* name;
         KeyText key;
     } named[] = {
-        {"Up", scanKey(scan::Up)},       {"Down", scanKey(scan::Down)},   {"Left", scanKey(scan::Left)},
-        {"Right", scanKey(scan::Right)}, {"Home", scanKey(scan::Home)},   {"End", scanKey(scan::End)},
-        {"F1", scanKey(scan::F1)},       {"Enter", KeyText(1, '\r')},      {"Escape", KeyText(1, '\x1b')},
+        {"Up", scanKey(scan::kUp)},       {"Down", scanKey(scan::kDown)},   {"Left", scanKey(scan::kLeft)},
+        {"Right", scanKey(scan::kRight)}, {"Home", scanKey(scan::kHome)},   {"End", scanKey(scan::kEnd)},
+        {"F1", scanKey(scan::kF1)},       {"Enter", KeyText(1, '\r')},      {"Escape", KeyText(1, '\x1b')},
         {"BSpace", KeyText(1, '\b')},    {"Tab", KeyText(1, '\t')},        {"C-c", KeyText(1, '\x03')},
         {"Space", KeyText(1, ' ')},
     };
@@ -38,7 +39,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: model_screen tavik|zanto|flawmark COMMAND-LINE [KEY...]\n");
         return 2;
     }
-    int (*entry)(Console&) = std::strcmp(argv[1], "tavik") == 0   ? runViewer
+    ProgramEntry entry = std::strcmp(argv[1], "tavik") == 0   ? runViewer
                              : std::strcmp(argv[1], "zanto") == 0 ? runRenamer
                                                                   : runErrorAdder;
     ScriptedHost host;
@@ -48,9 +49,9 @@ int main(int argc, char** argv) {
         if (key.size() == 2 && key[0] == '\0') host.press(key);
         else host.type(key);
     }
-    Console console(host, argv[2]);
+    Console console(host);
     try {
-        entry(console);
+        entry(console, argv[2]);
     } catch (const ScriptDone&) {
     }
     for (int r = 1; r <= kRows; ++r) {

@@ -21,7 +21,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "terminal.h"
+#include "ansi.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "primitives.h"
+#include "binary_file.h"
 
 TempDir::TempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "d64test-XXXXXX").string();

@@ -7,27 +7,16 @@ Script operator+(Script a, const Script& b) {
     return a;
 }
 
-std::string padded(std::string text) {
-    text.resize(kColumns, ' ');
-    return text;
-}
-
-std::string rowOf(std::initializer_list<std::pair<int, std::string>> pieces) {
-    std::string row = kBlankRow;
-    for (const auto& [column, text] : pieces) row.replace(static_cast<size_t>(column - 1), text.size(), text);
-    return row;
-}
-
 std::string shownName(const std::string& name) { return name + std::string(16 - name.size(), '\0'); }
 
-HostKey HookedHost::pollKey() {
+HostKey HookedHost::nextKey() {
     if (action && keysLeft() == scriptLength - beforeKey) std::exchange(action, nullptr)();
-    return ScriptedHost::pollKey();
+    return ScriptedHost::nextKey();
 }
 
 ViewerRun::ViewerRun(const std::string& commandLine, const Script& keys, std::function<void()> action,
                      size_t beforeKey, bool stopAtWait)
-    : console(host, commandLine) {
+    : console(host) {
     host.stopWhenDone(stopAtWait);
     for (const std::string& k : keys) {
         if (k.size() == 2 && k[0] == '\0') host.press(k);
@@ -37,10 +26,10 @@ ViewerRun::ViewerRun(const std::string& commandLine, const Script& keys, std::fu
     host.beforeKey = beforeKey;
     host.scriptLength = host.keysLeft();
     try {
-        status = runViewer(console);
+        status = runViewer(console, commandLine);
     } catch (const ScriptDone&) {
     }
-    host.present(console);
+    console.show();
 }
 
 std::string ViewerRun::screen() const {

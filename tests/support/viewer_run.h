@@ -9,14 +9,13 @@
 #include <vector>
 
 #include "console.h"
+#include "screen_rows.h"
 #include "scripted_host.h"
 
 constexpr int kStillWaiting = -1;  // the status of a run stopped at a wait
 constexpr uint8_t kMarker = 16;
-const std::string kRule(80, '\xc4');
-const std::string kBlankRow(80, ' ');
-const std::string kDown = scanKey(scan::Down);
-const std::string kUp = scanKey(scan::Up);
+const std::string kDown = scanKey(scan::kDown);
+const std::string kUp = scanKey(scan::kUp);
 const std::string kEsc = "\x1b";
 const std::string kMenu = "[S]elect File  [Q]uit  [N]ext Link  [P]revious Link  [G]oto  [+,-]Sector Move";
 
@@ -24,9 +23,6 @@ const std::string kMenu = "[S]elect File  [Q]uit  [N]ext Link  [P]revious Link  
 using Script = std::vector<std::string>;
 Script operator+(Script a, const Script& b);
 
-std::string padded(std::string text);
-// A row of 80 blanks with each text placed at its 1-based column.
-std::string rowOf(std::initializer_list<std::pair<int, std::string>> pieces);
 // A name of up to 16 bytes as the screen shows it: the padding bytes 160 become 0.
 std::string shownName(const std::string& name);
 
@@ -36,7 +32,9 @@ public:
     std::function<void()> action;
     size_t beforeKey = 0;
     size_t scriptLength = 0;
-    HostKey pollKey() override;
+
+protected:
+    HostKey nextKey() override;
 };
 
 struct ViewerRun {

@@ -1,9 +1,8 @@
-#include "primitives.h"
+#include "text.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cerrno>
 #include <functional>
 #include <string>
 #include <vector>
@@ -147,40 +146,6 @@ TEST(Primitives, AssignFixedPadsOrCuts) {
         assignFixed(c.text, field);
         EXPECT_EQ(std::string(field.begin(), field.end()), c.field) << c.text;
     }
-}
-
-TEST(Primitives, RunErrorMessages) {
-    struct {
-        int number;
-        const char* message;
-    } cases[] = {
-        {5, "Illegal function call"},  {6, "Overflow"},
-        {52, "Bad file name or number"}, {53, "File not found"},
-        {55, "File already open"},     {56, "FIELD statement active"},
-        {57, "Device I/O error"},      {61, "Disk full"},
-        {63, "Bad record number"},     {67, "Too many files"},
-        {70, "Permission denied"},     {71, "Disk not ready"},
-        {72, "Disk-media error"},      {75, "Path/File access error"},
-        {76, "Path not found"},        {999, "Unprintable error"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(runErrorMessage(c.number), c.message) << c.number;
-        EXPECT_EQ(RunError(c.number).message(), c.message) << c.number;
-    }
-}
-
-TEST(Primitives, HostErrorsBecomeRunErrors) {
-    struct {
-        FileOp op;
-        int err;
-        int number;
-    } cases[] = {
-        {FileOp::Write, ENOSPC, 61},        {FileOp::Read, EIO, 57},         {FileOp::Write, EIO, 57},
-        {FileOp::Sync, EIO, 57},            {FileOp::OpenBinary, EACCES, 75}, {FileOp::OpenForCheck, EACCES, 75},
-        {FileOp::OpenBinary, EMFILE, 67},   {FileOp::OpenForCheck, EMFILE, 67}, {FileOp::Write, EBADF, 75},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(runErrorForErrno(c.op, c.err), c.number) << static_cast<int>(c.op) << " errno " << c.err;
 }
 
 }  // namespace

@@ -1,0 +1,62 @@
+// The seam between the console's screen model and what shows it: the frame
+// the console hands its host, the keys the host hands back, and the host's
+// interface (a terminal, a redirected stream or a test script).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "keys.h"
+
+constexpr int kColumns = 80;
+constexpr int kRows = 25;
+constexpr int kScrollRows = 24;  // rows 1..24 scroll; row 25 stays
+
+// One row of cells, each a byte of the screen's character set.
+using ScreenRow = std::array<uint8_t, kColumns>;
+
+// What the screen shows: the cells, the cursor, and the text printed since
+// the last frame as a redirected output receives it.
+struct Frame {
+    std::array<ScreenRow, kRows> cells{};
+    int cursorRow = 1;      // 1..25
+    int cursorColumn = 1;   // 1..81; 81 stands behind a row just filled
+    long scrolls = 0;       // times the screen has moved up one row since the start
+    bool fullScreen = false;  // the program has placed the cursor or cleared the screen
+    std::string stream;     // bytes in order, '\n' line ends
+
+    // Rows are 1-based.
+    const ScreenRow& row(int r) const { return cells[static_cast<size_t>(r - 1)]; }
+};
+
+// What the host hands back when asked for a key.
+struct HostKey {
+    enum Kind { None, Key, EndOfInput } kind = None;
+    KeyText key;
+};
+
+// The console decides every cell; the host only shows frames and delivers
+// keys.
+class ConsoleHost {
+public:
+    virtual ~ConsoleHost() = default;
+    // Where the cursor stands when the program starts (row 1..25, column 1).
+    virtual int startRow() const { return 1; }
+    // Whether the host shows the stream text (a redirected output does; a
+    // terminal shows the cells, and the console need not keep the stream).
+    virtual bool wantsStream() const { return true; }
+    // Shows the frame; called before every wait for input and at the end.
+    virtual void present(const Frame& frame) = 0;
+    // The program has ended and its last frame was presented.
+    virtual void finish(const Frame&) {}
+    virtual void beep() = 0;
+    // A key if one is waiting, else None at once.
+    virtual HostKey pollKey() = 0;
+    // Blocks until a key arrives or the input has ended.
+    virtual HostKey waitKey() = 0;
+    virtual void discardPending() = 0;
+    // Both keyboard and screen are a person's, not redirected.
+    virtual bool interactive() const = 0;
+    virtual void pause(int milliseconds) = 0;
+};

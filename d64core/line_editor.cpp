@@ -1,0 +1,231 @@
+// The line editor of the console: a typed answer edited on the screen as on
+// a PC (Console::lineInput), and the function-key label line.
+#include "console.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr uint8_t kBlank = 32;
+
+bool isWordByte(uint8_t b) {
+    return (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
+}
+
+// Bytes that the editor writes into the line as they are typed: 32..255, and
+// Ctrl with one of these letters.
+bool isByteKey(uint8_t b) {
+    constexpr std::string_view kTypedCtrlLetters = "ADOPQSVWXYZ";
+    return b >= 32 || (b > 0 && kTypedCtrlLetters.find(static_cast<char>('@' + b)) != std::string_view::npos);
+}
+
+// The function-key label line: ten labels of eight columns, keys 1..9, 0.
+ScreenRow labelLine() {
+    ScreenRow row;
+    row.fill(kBlank);
+    for (int k = 0; k < 10; ++k) row[static_cast<size_t>(k * 8)] = static_cast<uint8_t>('0' + (k + 1) % 10);
+    return row;
+}
+
+// Editor codes beyond the bytes, for the keys that have no control byte.
+constexpr int kDel = 256;
+constexpr int kIgnored = 257;
+constexpr int kRefused = 258;
+
+// The editor's view of a key: its byte, or for a scan-code key the control
+// byte that does the same (Left is Ctrl-], Home is Ctrl-K, ...).
+int editorCode(const KeyText& key) {
+    if (key.size() == 1) return static_cast<uint8_t>(key[0]);
+    if (key.size() != 2 || key[0] != '\0') return kRefused;
+    const uint8_t code = static_cast<uint8_t>(key[1]);
+    switch (code) {
+    case scan::kBreak: return ctrl::kBreak;
+    case scan::kLeft: return ctrl::kCursorLeft;
+    case scan::kRight: return ctrl::kCursorRight;
+    case scan::kHome: return ctrl::kCursorHome;
+    case scan::kEnd: return ctrl::kLineEnd;
+    case scan::kCtrlLeft: return ctrl::kWordLeft;
+    case scan::kCtrlRight: return ctrl::kWordRight;
+    case scan::kCtrlEnd: return ctrl::kDeleteToEnd;
+    case scan::kIns: return ctrl::kInsert;
+    case scan::kDel: return kDel;
+    default:
+        if ((code >= scan::kF1 && code <= scan::kF10) || code == scan::kF11 || code == scan::kF12) return kIgnored;
+        return kRefused;
+    }
+}
+
+}  // namespace
+
+void Console::toggleLabels() {
+    ScreenRow& row25 = rowAt(kRows);
+    if (labelsShown_) {
+        row25 = savedRow25_;
+    } else {
+        savedRow25_ = row25;
+        row25 = labelLine();
+    }
+    labelsShown_ = !labelsShown_;
+    frame_.fullScreen = true;
+}
+
+// The cell of byte i of the edited line. The line starts behind the prompt
+// and goes on over whole rows below it; a line begun on row 25 goes on in the
+// rows that its wraps scrolled up into the bottom of the scrolling area.
+void Console::editCell(size_t i, int& row, int& column) const {
+    long offset = editColumn_ - 1 + static_cast<long>(i);
+    int k = static_cast<int>(offset / kColumns);
+    column = static_cast<int>(offset % kColumns) + 1;
+    if (k == 0) row = editRow_;
+    else if (editRow_ == kRows) row = kScrollRows - (editRows_ - k);
+    else row = editRow_ + k;
+}
+
+// Makes room for `rows` rows below the line's first one, scrolling where
+// the screen ends.
+void Console::editMakeRows(int rows) {
+    while (editRows_ < rows) {
+        if (editRow_ == kRows) {
+            scrollArea();
+        } else if (editRow_ + editRows_ + 1 > kScrollRows) {
+            scrollArea();
+            --editRow_;
+        }
+        ++editRows_;
+    }
+}
+
+// Draws the edited line from its start, blanks what a longer line showed
+// before, and leaves the cursor at the edit position.
+void Console::drawEditLine(const Text& line, size_t shownBefore, size_t editPos) {
+    if (!line.empty()) editMakeRows(static_cast<int>((editColumn_ - 1 + static_cast<long>(line.size()) - 1) / kColumns));
+    int r, c;
+    for (size_t i = 0; i < std::max(line.size(), shownBefore); ++i) {
+        editCell(i, r, c);
+        rowAt(r)[static_cast<size_t>(c - 1)] = i < line.size() ? static_cast<uint8_t>(line[i]) : kBlank;
+    }
+    if (editPos < line.size()) {
+        editCell(editPos, frame_.cursorRow, frame_.cursorColumn);
+    } else if (line.empty()) {
+        frame_.cursorRow = editRow_;
+        frame_.cursorColumn = editColumn_;
+    } else {
+        editCell(line.size() - 1, frame_.cursorRow, frame_.cursorColumn);
+        ++frame_.cursorColumn;
+    }
+}
+
+Text Console::lineInput(std::string_view prompt) {
+    beginOutput();
+    for (char c : prompt) writeByte(static_cast<uint8_t>(c));
+
+    editing_ = true;
+    editRow_ = frame_.cursorRow;
+    editColumn_ = frame_.cursorColumn;
+    editRows_ = 0;
+    Text line;
+    size_t pos = 0;
+    size_t shown = 0;
+    bool insert = false;
+
+    auto type = [&](uint8_t b) {
+        if (insert ? line.size() >= kMaxLine : (pos == line.size() && line.size() >= kMaxLine)) {
+            host_.beep();
+            return false;
+        }
+        if (insert || pos == line.size()) line.insert(pos, 1, static_cast<char>(b));
+        else line[pos] = static_cast<char>(b);
+        ++pos;
+        return true;
+    };
+    // Leaves the cursor behind the text and hands the line to the stream.
+    auto finish = [&] {
+        drawEditLine(line, shown, line.size());
+        editing_ = false;
+        for (char c : line) streamByte(static_cast<uint8_t>(c));
+    };
+
+    for (;;) {
+        drawEditLine(line, shown, pos);
+        shown = line.size();
+        show();
+        HostKey k = host_.waitKey();
+        if (k.kind != HostKey::Key) {
+            finish();
+            breakRun();
+        }
+        const int code = editorCode(k.key);
+        switch (code) {
+        case ctrl::kEnter:
+            finish();
+            lineStep();
+            return line;
+        case ctrl::kBreak:
+            finish();
+            breakRun();
+        case ctrl::kBackspace:
+            if (pos > 0) line.erase(--pos, 1);
+            else if (!line.empty()) line.erase(0, 1);
+            break;
+        case kDel:
+            if (pos < line.size()) line.erase(pos, 1);
+            break;
+        case ctrl::kTab:
+            while (type(kBlank) && pos % 8 != 0) {
+            }
+            break;
+        case ctrl::kEsc:
+        case ctrl::kEraseLine:
+            line.clear();
+            pos = 0;
+            insert = false;
+            break;
+        case ctrl::kCursorLeft:
+            if (pos > 0) --pos;
+            insert = false;
+            break;
+        case ctrl::kCursorRight:
+            if (pos < line.size()) ++pos;
+            else type(kBlank);
+            insert = false;
+            break;
+        case ctrl::kCursorHome:
+            pos = 0;
+            insert = false;
+            break;
+        case ctrl::kLineEnd:
+            pos = line.size();
+            insert = false;
+            break;
+        case ctrl::kWordLeft:
+            while (pos > 0 && !isWordByte(static_cast<uint8_t>(line[pos - 1]))) --pos;
+            while (pos > 0 && isWordByte(static_cast<uint8_t>(line[pos - 1]))) --pos;
+            insert = false;
+            break;
+        case ctrl::kWordRight:
+            while (pos < line.size() && isWordByte(static_cast<uint8_t>(line[pos]))) ++pos;
+            while (pos < line.size() && !isWordByte(static_cast<uint8_t>(line[pos]))) ++pos;
+            insert = false;
+            break;
+        case ctrl::kDeleteToEnd:
+            line.resize(pos);
+            insert = false;
+            break;
+        case ctrl::kInsert:
+            insert = !insert;
+            break;
+        case ctrl::kLabels:
+            toggleLabels();
+            break;
+        case ctrl::kLineFeed:  // Ctrl-Enter
+            insert = false;
+            break;
+        case kIgnored:
+            break;
+        default:
+            if (code < 256 && isByteKey(static_cast<uint8_t>(code))) type(static_cast<uint8_t>(code));
+            else host_.beep();
+            break;
+        }
+    }
+}

@@ -1,0 +1,63 @@
+// Stream mode: model rows drawn as terminal lines with relative moves.
+#include "line_renderer.h"
+
+#include <algorithm>
+
+#include "ansi.h"
+#include "cp437.h"
+#include "screen_row.h"
+
+void LineRenderer::moveTo(std::string& out, long line, int column, const ScreenRow* cells) {
+    if (line < termLine_) {
+        out += ansi::cursorUp(static_cast<int>(termLine_ - line));
+    } else if (line > termLine_) {
+        // A line end at the bottom of the terminal scrolls it, as a line
+        // end of the model did.
+        for (long i = termLine_; i < line; ++i) out += "\r\n";
+        termColumn_ = 1;
+    }
+    termLine_ = line;
+    if (termColumn_ == column) return;
+    if (cells && termColumn_ > 0 && column > termColumn_ && column - termColumn_ <= 3) {
+        // A few unchanged cells are cheaper to write again than to skip.
+        appendGlyphs(out, cellSpan(*cells, termColumn_, column - 1));
+    } else {
+        if (termColumn_ == 0 || column < termColumn_) {
+            out += '\r';
+            termColumn_ = 1;
+        }
+        if (column > termColumn_) out += ansi::cursorForward(column - termColumn_);
+    }
+    termColumn_ = column;
+}
+
+std::string LineRenderer::frame(const Frame& frame) {
+    std::string out;
+    const long scrolls = frame.scrolls;
+    while (!shadow_.empty() && shadow_.begin()->first <= scrolls) shadow_.erase(shadow_.begin());
+
+    for (int r = 1; r <= kRows; ++r) {
+        const long line = r + scrolls;
+        const ScreenRow& cells = frame.row(r);
+        auto it = shadow_.find(line);
+        const ScreenRow& old = it == shadow_.end() ? kBlankScreenRow : it->second;
+        size_t first = 0;
+        while (first < kColumns && cells[first] == old[first]) ++first;
+        if (first == kColumns) continue;
+        size_t last = kColumns - 1;
+        while (cells[last] == old[last]) --last;
+        moveTo(out, line, static_cast<int>(first) + 1, &cells);
+        if (blankFrom(cells, first)) {
+            out += ansi::kEraseLineRight;
+        } else {
+            appendGlyphs(out, cellSpan(cells, static_cast<int>(first) + 1, static_cast<int>(last) + 1));
+            termColumn_ = last + 2 > kColumns ? 0 : static_cast<int>(last) + 2;
+        }
+        shadow_[line] = cells;
+    }
+    const int cursorRow = frame.cursorRow;
+    moveTo(out, cursorRow + scrolls, std::min(frame.cursorColumn, kColumns), &frame.row(cursorRow));
+    return out;
+}
+
+std::string LineRenderer::leave(const Frame& frame) { return frame.cursorColumn > 1 ? "\r\n" : ""; }

@@ -1,0 +1,149 @@
+// Screen mode: the changed cells and the cheapest cursor moves between them.
+#include "screen_renderer.h"
+
+#include <algorithm>
+
+#include "ansi.h"
+#include "cp437.h"
+#include "screen_row.h"
+
+namespace {
+
+// The UTF-8 bytes of the cells of columns from..to.
+size_t cellBytes(const ScreenRow& cells, int from, int to) {
+    size_t n = 0;
+    for (uint8_t b : cellSpan(cells, from, to)) n += glyphLength(b);
+    return n;
+}
+
+// How the cursor goes along a row from one column to another.
+enum class Along { Stay, Cells, Forward, Back, Return };
+
+// The cheapest way along the row: right by CSI C or by writing the cells
+// again, left by CSI D or by CR and then right from column 1.
+size_t alongCost(const ScreenRow& cells, int from, int to, Along& how) {
+    if (from == to) {
+        how = Along::Stay;
+        return 0;
+    }
+    if (to > from) {
+        const size_t forward = ansi::csiLength(to - from);
+        // Each cell is at least one byte: a long way is never cheaper written.
+        const size_t again = static_cast<size_t>(to - from) > forward ? forward + 1 : cellBytes(cells, from, to - 1);
+        how = again <= forward ? Along::Cells : Along::Forward;
+        return std::min(again, forward);
+    }
+    Along fromStart;
+    const size_t viaReturn = 1 + alongCost(cells, 1, to, fromStart);
+    const size_t back = ansi::csiLength(from - to);
+    how = back <= viaReturn ? Along::Back : Along::Return;
+    return std::min(back, viaReturn);
+}
+
+void appendAlong(std::string& out, const ScreenRow& cells, int from, int to, Along how) {
+    switch (how) {
+    case Along::Stay: break;
+    case Along::Cells: appendGlyphs(out, cellSpan(cells, from, to - 1)); break;
+    case Along::Forward: out += ansi::cursorForward(to - from); break;
+    case Along::Back: out += ansi::cursorBack(from - to); break;
+    case Along::Return: {
+        out += '\r';
+        Along rest;
+        alongCost(cells, 1, to, rest);
+        appendAlong(out, cells, 1, to, rest);
+        break;
+    }
+    }
+}
+
+}  // namespace
+
+std::string ScreenRenderer::moveTo(Cursor at, int row, int column, const Row& cells, int shownRows) {
+    // Each way is weighed by its length; only the shortest is built.
+    std::string bestLead;
+    size_t bestCost = ansi::cursorToLength(row, column);
+    int bestFrom = 0;
+    Along bestAlong = Along::Stay;
+    auto consider = [&](std::string lead, int from) {
+        Along how;
+        const size_t cost = lead.size() + alongCost(cells, from, column, how);
+        if (cost < bestCost) {
+            bestCost = cost;
+            bestLead = std::move(lead);
+            bestFrom = from;
+            bestAlong = how;
+        }
+    };
+    if (at.row == row) {
+        consider("\r", 1);
+        if (at.column <= kColumns) consider("", at.column);
+    } else if (at.row != 0) {
+        if (row == at.row + 1 && row <= shownRows) consider("\r\n", 1);
+        if (at.column <= kColumns)
+            consider(row < at.row ? ansi::cursorUp(at.row - row) : ansi::cursorDown(row - at.row), at.column);
+    }
+    if (bestFrom == 0) return ansi::cursorTo(row, column);
+    std::string out = std::move(bestLead);
+    appendAlong(out, cells, bestFrom, column, bestAlong);
+    return out;
+}
+
+std::string ScreenRenderer::frame(const Frame& frame, int shownRows) {
+    std::string out;
+    if (!valid_) {
+        out += ansi::kHome;
+        out += ansi::kEraseScreen;
+        shadow_.fill(kBlankScreenRow);
+        valid_ = true;
+        at_ = {1, 1};
+    }
+    for (int r = 1; r <= shownRows; ++r) {
+        const Row& cells = frame.row(r);
+        Row& old = shadow_[static_cast<size_t>(r - 1)];
+        if (cells == old) continue;
+        size_t c = 0;
+        while (c < kColumns) {
+            if (cells[c] == old[c]) {
+                ++c;
+                continue;
+            }
+            size_t end = c;
+            while (end + 1 < kColumns && cells[end + 1] != old[end + 1]) ++end;
+            if (blankFrom(cells, c)) {
+                // Only blanks from here on: erasing the rest of the row is
+                // cheaper than writing more than three of them.
+                size_t last = kColumns - 1;
+                while (cells[last] == old[last]) --last;
+                if (last - c + 1 > ansi::kEraseLineRight.size()) {
+                    out += moveTo(at_, r, static_cast<int>(c) + 1, cells, shownRows);
+                    out += ansi::kEraseLineRight;
+                    at_ = {r, static_cast<int>(c) + 1};
+                    break;
+                }
+            }
+            out += moveTo(at_, r, static_cast<int>(c) + 1, cells, shownRows);
+            appendGlyphs(out, cellSpan(cells, static_cast<int>(c) + 1, static_cast<int>(end) + 1));
+            at_ = {r, static_cast<int>(end) + 2};
+            c = end + 1;
+        }
+        old = cells;
+    }
+    const int row = std::min(frame.cursorRow, shownRows);
+    const int column = std::min(frame.cursorColumn, kColumns);
+    if (at_.row != row || at_.column != column) {
+        out += moveTo(at_, row, column, frame.row(row), shownRows);
+        at_ = {row, column};
+    }
+    return out;
+}
+
+std::string ScreenRenderer::leave(const Frame& frame, int shownRows) {
+    int lastUsed = 0;
+    for (int r = 1; r <= shownRows; ++r)
+        if (!blankFrom(frame.row(r), 0)) lastUsed = r;
+    int row = std::min(frame.cursorRow, shownRows);
+    bool cursorRowFree = frame.cursorColumn == 1 && blankFrom(frame.row(row), 0);
+    int target = std::max(cursorRowFree ? row : row + 1, lastUsed + 1);
+    if (target <= shownRows) return ansi::cursorTo(target, 1);
+    return ansi::cursorTo(shownRows, 1) + "\r\n";
+}
