@@ -56,7 +56,7 @@ package: build
 	cd $(BUILD) && cpack -G DEB
 
 # The figures of the benchmarks (bench/), measured in one run on a release
-# build: bytes per redraw against ncurses and the floor, key latency against
+# build, with glyphs in UTF-8 whatever the machine's locale: bytes per redraw against ncurses and the floor, key latency against
 # the pty round trip, a lone Esc, idle processor time, the chain's cost and
 # the pure parts.
 bench:
@@ -64,8 +64,8 @@ bench:
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DD64_BENCH=ON -DD64_TESTS=OFF \
 	  -DCMAKE_CXX_FLAGS=-Wno-restrict
 	cmake --build $(BENCH_BUILD)
-	$(BENCH_BUILD)/bin/redraw_bytes
-	$(BENCH_BUILD)/bin/pty_latency $(BENCH_BUILD)/bin/tavik
+	LC_ALL=C.UTF-8 $(BENCH_BUILD)/bin/redraw_bytes
+	LC_ALL=C.UTF-8 $(BENCH_BUILD)/bin/pty_latency $(BENCH_BUILD)/bin/tavik
 	$(BENCH_BUILD)/bin/chain_cost
 	$(BENCH_BUILD)/bin/pure_parts
 

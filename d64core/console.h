@@ -42,8 +42,9 @@ public:
     // text whose line ends scroll the whole screen, row 25 included.
     void teletype(std::string_view text);
     void teletypeNewLine();
-    // "*Break*", the end-of-run prompt, then the end with status 0.
-    [[noreturn]] void breakRun();
+    // "*Break*", the end-of-run prompt, then the end: with success after a
+    // typed break, with kExitFailure when the input ran out.
+    [[noreturn]] void breakRun(ExitStatus status);
     // Shown only when keyboard and screen are interactive.
     void endOfRunPrompt();
 
@@ -64,7 +65,7 @@ public:
     // Set once the program has placed the cursor or cleared the screen:
     // from then on only a full-screen view shows it right.
     bool fullScreen() const { return frame_.fullScreen; }
-    bool labelsShown() const { return labelsShown_; }
+    bool labelsShown() const { return frame_.labelsShown; }
     // Text in order with line ends, as a redirected output receives it; the
     // caller takes it and the console starts a new one.
     Text takeStream();
@@ -93,7 +94,6 @@ private:
     Frame frame_;
     ScreenRow savedRow25_{};
     bool pendingScroll_ = false;
-    bool labelsShown_ = false;
     bool editing_ = false;
     int editRow_ = 0;     // where the edited line starts
     int editColumn_ = 0;

@@ -24,6 +24,11 @@ struct Frame {
     int cursorColumn = 1;   // 1..81; 81 stands behind a row just filled
     long scrolls = 0;       // times the screen has moved up one row since the start
     bool fullScreen = false;  // the program has placed the cursor or cleared the screen
+    bool labelsShown = false; // row 25 holds the function-key labels of the line editor
+    // While an answer is typed: the rows from the one its prompt is on to
+    // its last; 0 when no answer is typed.
+    int answerFirstRow = 0;
+    int answerLastRow = 0;
     std::string stream;     // bytes in order, '\n' line ends
 
     // Rows are 1-based.

@@ -1,6 +1,7 @@
 #include "cp437.h"
 
 #include <array>
+#include <initializer_list>
 
 namespace {
 
@@ -40,46 +41,15 @@ constexpr std::array<char16_t, 256> kUnicode = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-// The UTF-8 bytes of each glyph, worked out when the program starts: packed
-// for the loops over many cells, and as strings for single glyphs.
-struct Utf8Table {
-    struct Glyph {
-        char bytes[3];
-        uint8_t length;
-    };
-    std::array<Glyph, 256> packed{};
-    std::array<std::string, 256> text;
-    Utf8Table() {
-        for (size_t i = 0; i < 256; ++i) {
-            const char32_t cp = kUnicode[i];
-            Glyph& g = packed[i];
-            if (cp < 0x80) {
-                g.bytes[0] = static_cast<char>(cp);
-                g.length = 1;
-            } else if (cp < 0x800) {
-                g.bytes[0] = static_cast<char>(0xC0 | (cp >> 6));
-                g.bytes[1] = static_cast<char>(0x80 | (cp & 0x3F));
-                g.length = 2;
-            } else {
-                g.bytes[0] = static_cast<char>(0xE0 | (cp >> 12));
-                g.bytes[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-                g.bytes[2] = static_cast<char>(0x80 | (cp & 0x3F));
-                g.length = 3;
-            }
-            text[i].assign(g.bytes, g.length);
-        }
-    }
-};
-
-const Utf8Table kTable;
+bool isOneOf(char32_t cp, std::initializer_list<char32_t> set) {
+    for (char32_t c : set)
+        if (c == cp) return true;
+    return false;
+}
 
 }  // namespace
 
 char32_t glyphCodePoint(uint8_t byte) { return kUnicode[byte]; }
-
-const std::string& glyphUtf8(uint8_t byte) { return kTable.text[byte]; }
-
-size_t glyphLength(uint8_t byte) { return kTable.packed[byte].length; }
 
 int byteForCodePoint(char32_t cp) {
     if (cp >= 32 && cp < 127) return static_cast<int>(cp);
@@ -88,6 +58,49 @@ int byteForCodePoint(char32_t cp) {
     return -1;
 }
 
-void appendGlyphs(std::string& out, std::span<const uint8_t> bytes) {
-    for (uint8_t b : bytes) out.append(kTable.packed[b].bytes, kTable.packed[b].length);
+char asciiStandIn(char32_t cp) {
+    if (cp >= 0x20 && cp < 0x7F) return static_cast<char>(cp);
+    if (cp >= 0x2500 && cp <= 0x257F) {  // the box-drawing block
+        if (isOneOf(cp, {0x2500, 0x2501, 0x2550, 0x2504, 0x2505, 0x2508, 0x2509, 0x254C, 0x254D})) return '-';
+        if (isOneOf(cp, {0x2502, 0x2503, 0x2551, 0x2506, 0x2507, 0x250A, 0x250B, 0x254E, 0x254F})) return '|';
+        return '+';
+    }
+    if (isOneOf(cp, {0x25BA, 0x25B6, 0x2192})) return '>';
+    if (isOneOf(cp, {0x25C4, 0x25C0, 0x2190})) return '<';
+    if (cp == 0x2191) return '^';
+    if (cp == 0x2193) return 'v';
+    return '.';
+}
+
+GlyphTable::GlyphTable(TextEncoding encoding) {
+    for (size_t i = 0; i < 256; ++i) {
+        const char32_t cp = kUnicode[i];
+        Glyph& g = glyphs_[i];
+        if (encoding == TextEncoding::Ascii) {
+            g.bytes[0] = asciiStandIn(cp);
+            g.length = 1;
+        } else if (cp < 0x80) {
+            g.bytes[0] = static_cast<char>(cp);
+            g.length = 1;
+        } else if (cp < 0x800) {
+            g.bytes[0] = static_cast<char>(0xC0 | (cp >> 6));
+            g.bytes[1] = static_cast<char>(0x80 | (cp & 0x3F));
+            g.length = 2;
+        } else {
+            g.bytes[0] = static_cast<char>(0xE0 | (cp >> 12));
+            g.bytes[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            g.bytes[2] = static_cast<char>(0x80 | (cp & 0x3F));
+            g.length = 3;
+        }
+    }
+}
+
+const GlyphTable& GlyphTable::of(TextEncoding encoding) {
+    static const GlyphTable utf8(TextEncoding::Utf8);
+    static const GlyphTable ascii(TextEncoding::Ascii);
+    return encoding == TextEncoding::Ascii ? ascii : utf8;
+}
+
+void GlyphTable::append(std::string& out, std::span<const uint8_t> bytes) const {
+    for (uint8_t b : bytes) out.append(glyphs_[b].bytes, glyphs_[b].length);
 }

@@ -1,8 +1,11 @@
-// Raw mode, the signal handlers that restore the terminal, and reading keys.
+// Raw mode, the signal handlers that restore the terminal, suspend and
+// resume, and reading keys.
 #include "key_input.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -13,14 +16,32 @@ namespace {
 // Esc is taken as the Esc key.
 constexpr int kEscWaitMs = 20;
 
-// The terminal settings to restore, and what the signal handlers tell the
-// waits. A signal handler needs them, so they are the one piece of
-// process-wide state; nothing outside this file reads them.
+// Typed on a terminal, Ctrl-Z suspends the program.
+constexpr uint8_t kSuspendByte = 26;
+
+constexpr size_t kLeaveMax = 32;
+
+// What the signal handlers need and what they tell the waits. A signal
+// handler reads it, so it is the one piece of process-wide state; nothing
+// outside this file sees it.
 struct {
-    struct termios saved;
+    struct termios saved;  // the settings to restore
+    struct termios raw;    // the program's own
+    volatile sig_atomic_t rawWanted = 0;
     volatile sig_atomic_t rawActive = 0;
     int fd = -1;
+    // The leave bytes, double-buffered: a handler reads the buffer that
+    // `leaveIndex` names while the other is being written.
+    char leave[2][kLeaveMax];
+    volatile sig_atomic_t leaveLength[2] = {0, 0};
+    volatile sig_atomic_t leaveIndex = 0;
+    volatile sig_atomic_t leaveFd = -1;
     volatile sig_atomic_t resized = 0;
+    volatile sig_atomic_t resumed = 0;
+    // A pipe that a handler writes a byte into, so that a wait in poll()
+    // wakes however the signal and the wait fall.
+    int wakeRead = -1;
+    int wakeWrite = -1;
 } gTerminal;
 
 void restoreTerminal() {
@@ -30,55 +51,135 @@ void restoreTerminal() {
     }
 }
 
+void takeTerminal() {
+    if (gTerminal.rawWanted && ::tcsetattr(gTerminal.fd, TCSANOW, &gTerminal.raw) == 0) gTerminal.rawActive = 1;
+}
+
+void writeLeaveBytes() {
+    const int i = gTerminal.leaveIndex;
+    if (gTerminal.leaveFd >= 0 && gTerminal.leaveLength[i] > 0) {
+        ssize_t ignored = ::write(gTerminal.leaveFd, gTerminal.leave[i], static_cast<size_t>(gTerminal.leaveLength[i]));
+        (void)ignored;
+    }
+}
+
+void wake() {
+    if (gTerminal.wakeWrite >= 0) {
+        ssize_t ignored = ::write(gTerminal.wakeWrite, "!", 1);
+        (void)ignored;
+    }
+}
+
 void onFatalSignal(int sig) {
+    writeLeaveBytes();
     restoreTerminal();
     ::signal(sig, SIG_DFL);
     ::raise(sig);
 }
 
-void onResize(int) { gTerminal.resized = 1; }
+void onResize(int) {
+    gTerminal.resized = 1;
+    wake();
+}
+
+void onContinue(int) {
+    const int saved = errno;
+    takeTerminal();
+    gTerminal.resumed = 1;
+    wake();
+    errno = saved;
+}
+
+void onStop(int sig) {
+    const int saved = errno;
+    writeLeaveBytes();
+    restoreTerminal();
+    // Stop as the default action does; SIGCONT's handler takes the terminal
+    // back before this one goes on.
+    ::signal(sig, SIG_DFL);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, sig);
+    ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    ::raise(sig);
+    // Where no stop came (an orphaned process group), nothing continued us.
+    takeTerminal();
+    gTerminal.resumed = 1;
+    struct sigaction sa{};
+    sigemptyset(&sa.sa_mask);
+    sa.sa_handler = onStop;
+    ::sigaction(sig, &sa, nullptr);
+    errno = saved;
+}
+
+void drainWakePipe() {
+    char bytes[64];
+    while (::read(gTerminal.wakeRead, bytes, sizeof bytes) > 0) {
+    }
+}
 
 }  // namespace
 
 void installSignalHandlers() {
+    int fds[2];
+    if (gTerminal.wakeRead < 0 && ::pipe2(fds, O_NONBLOCK | O_CLOEXEC) == 0) {
+        gTerminal.wakeRead = fds[0];
+        gTerminal.wakeWrite = fds[1];
+    }
     struct sigaction sa{};
     sigemptyset(&sa.sa_mask);
     sa.sa_handler = onFatalSignal;
     for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) ::sigaction(sig, &sa, nullptr);
-    sa.sa_handler = onResize;  // no SA_RESTART: a wait in poll() wakes up to repaint
+    // No SA_RESTART: a wait in poll() wakes up to repaint.
+    sa.sa_handler = onResize;
     ::sigaction(SIGWINCH, &sa, nullptr);
+    sa.sa_handler = onContinue;
+    ::sigaction(SIGCONT, &sa, nullptr);
+    sa.sa_handler = onStop;
+    ::sigaction(SIGTSTP, &sa, nullptr);
 }
 
-KeyInput::KeyInput(int fd) : fd_(fd), terminal_(::isatty(fd) == 1), decoder_(!terminal_) {
+void setLeaveBytes(int outFd, std::string_view bytes) {
+    const int next = 1 - gTerminal.leaveIndex;
+    const size_t n = std::min(bytes.size(), kLeaveMax);
+    std::copy_n(bytes.data(), n, gTerminal.leave[next]);
+    gTerminal.leaveLength[next] = static_cast<sig_atomic_t>(n);
+    gTerminal.leaveFd = outFd;
+    gTerminal.leaveIndex = next;
+}
+
+KeyInput::KeyInput(int fd, bool outputIsTerminal)
+    : fd_(fd), terminal_(::isatty(fd) == 1), decoder_(!terminal_) {
     if (!terminal_ || ::tcgetattr(fd, &gTerminal.saved) != 0) return;
     struct termios raw = gTerminal.saved;
-    // Keys arrive one by one and unechoed; Ctrl-C, Ctrl-S and Ctrl-V are keys
-    // like any other, and CR is not turned into LF. Output goes out as it is
-    // written: every line end the host sends is already CR LF.
+    // Keys arrive one by one and unechoed; Ctrl-C, Ctrl-S, Ctrl-V and Ctrl-Z
+    // are keys like any other, and CR is not turned into LF.
     raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON);
-    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     raw.c_cflag |= CS8;
     raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
+    // Output goes out as it is written: every line end the host sends is
+    // already CR LF. Output that goes elsewhere leaves the terminal's own.
+    if (outputIsTerminal) raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    gTerminal.raw = raw;
     gTerminal.fd = fd;
-    if (::tcsetattr(fd, TCSANOW, &raw) == 0) gTerminal.rawActive = 1;
+    gTerminal.rawWanted = 1;
+    takeTerminal();
 }
 
-KeyInput::~KeyInput() { restoreTerminal(); }
+KeyInput::~KeyInput() {
+    gTerminal.rawWanted = 0;
+    restoreTerminal();
+}
 
-bool KeyInput::readMore(int timeoutMs, bool* resized) {
+bool KeyInput::readMore(int timeoutMs) {
     if (ended_) return false;
-    struct pollfd p{fd_, POLLIN, 0};
-    int ready = ::poll(&p, 1, timeoutMs);
-    if (ready < 0) {
-        if (errno == EINTR && gTerminal.resized) {
-            gTerminal.resized = 0;
-            if (resized) *resized = true;
-        }
-        return false;
-    }
-    if (ready == 0) return false;
+    struct pollfd p[2] = {{fd_, POLLIN, 0}, {gTerminal.wakeRead, POLLIN, 0}};
+    const int ready = ::poll(p, gTerminal.wakeRead >= 0 ? 2 : 1, timeoutMs);
+    if (ready <= 0) return false;
+    if (p[1].revents & POLLIN) drainWakePipe();
+    if (!(p[0].revents & (POLLIN | POLLHUP | POLLERR))) return false;
     char buffer[512];
     ssize_t got = ::read(fd_, buffer, sizeof buffer);
     if (got > 0) {
@@ -89,35 +190,60 @@ bool KeyInput::readMore(int timeoutMs, bool* resized) {
     return got == 0;
 }
 
+HostKey KeyInput::keyOf(const KeyText& key) {
+    if (terminal_ && key.size() == 1 && static_cast<uint8_t>(key[0]) == kSuspendByte) {
+        // As SIGTSTP from outside: the handler tidies up and stops.
+        ::raise(SIGTSTP);
+        return {HostKey::None, {}};
+    }
+    return {HostKey::Key, key};
+}
+
 HostKey KeyInput::poll() {
-    if (auto k = decoder_.next(false)) return {HostKey::Key, *k};
-    readMore(0, nullptr);
-    if (auto k = decoder_.next(false)) return {HostKey::Key, *k};
+    if (auto k = decoder_.next(false)) return keyOf(*k);
+    readMore(0);
+    if (auto k = decoder_.next(false)) return keyOf(*k);
     if (decoder_.partial()) {
         // The rest of an escape sequence may still be on its way.
-        readMore(kEscWaitMs, nullptr);
-        if (auto k = decoder_.next(false)) return {HostKey::Key, *k};
-        if (auto k = decoder_.next(true)) return {HostKey::Key, *k};
+        readMore(kEscWaitMs);
+        if (auto k = decoder_.next(false)) return keyOf(*k);
+        if (auto k = decoder_.next(true)) return keyOf(*k);
     }
     return {ended_ ? HostKey::EndOfInput : HostKey::None, {}};
 }
 
-HostKey KeyInput::wait(bool* resized) {
+HostKey KeyInput::wait() {
     for (;;) {
-        if (auto k = decoder_.next(false)) return {HostKey::Key, *k};
+        if (gTerminal.resized || gTerminal.resumed) return {HostKey::None, {}};
+        if (auto k = decoder_.next(false)) {
+            HostKey key = keyOf(*k);
+            if (key.kind == HostKey::Key) return key;
+            continue;
+        }
         if (decoder_.partial()) {
-            if (ended_ || !readMore(kEscWaitMs, nullptr))
-                if (auto k = decoder_.next(true)) return {HostKey::Key, *k};
+            if (ended_ || !readMore(kEscWaitMs))
+                if (auto k = decoder_.next(true)) {
+                    HostKey key = keyOf(*k);
+                    if (key.kind == HostKey::Key) return key;
+                }
             continue;
         }
         if (ended_) return {HostKey::EndOfInput, {}};
-        bool wasResized = false;
-        readMore(-1, &wasResized);
-        if (wasResized && resized) {
-            *resized = true;
-            return {HostKey::None, {}};
-        }
+        readMore(-1);
     }
+}
+
+TerminalEvents KeyInput::takeEvents() {
+    TerminalEvents events;
+    if (gTerminal.resized) {
+        gTerminal.resized = 0;
+        events.resized = true;
+    }
+    if (gTerminal.resumed) {
+        gTerminal.resumed = 0;
+        events.resumed = true;
+    }
+    return events;
 }
 
 void KeyInput::discard() {

@@ -57,16 +57,17 @@ int editorCode(const KeyText& key) {
 
 }  // namespace
 
+// The labels take row 25 of the model; a host that shows lines rather than
+// the screen leaves them out.
 void Console::toggleLabels() {
     ScreenRow& row25 = rowAt(kRows);
-    if (labelsShown_) {
+    if (frame_.labelsShown) {
         row25 = savedRow25_;
     } else {
         savedRow25_ = row25;
         row25 = labelLine();
     }
-    labelsShown_ = !labelsShown_;
-    frame_.fullScreen = true;
+    frame_.labelsShown = !frame_.labelsShown;
 }
 
 // The cell of byte i of the edited line. The line starts behind the prompt
@@ -99,6 +100,9 @@ void Console::editMakeRows(int rows) {
 // before, and leaves the cursor at the edit position.
 void Console::drawEditLine(const Text& line, size_t shownBefore, size_t editPos) {
     if (!line.empty()) editMakeRows(static_cast<int>((editColumn_ - 1 + static_cast<long>(line.size()) - 1) / kColumns));
+    // A line begun on row 25 does not go on in the row below it.
+    frame_.answerFirstRow = editRow_ == kRows ? 0 : editRow_;
+    frame_.answerLastRow = editRow_ == kRows ? 0 : editRow_ + editRows_;
     int r, c;
     for (size_t i = 0; i < std::max(line.size(), shownBefore); ++i) {
         editCell(i, r, c);
@@ -142,6 +146,7 @@ Text Console::lineInput(std::string_view prompt) {
     auto finish = [&] {
         drawEditLine(line, shown, line.size());
         editing_ = false;
+        frame_.answerFirstRow = frame_.answerLastRow = 0;
         for (char c : line) streamByte(static_cast<uint8_t>(c));
     };
 
@@ -152,7 +157,7 @@ Text Console::lineInput(std::string_view prompt) {
         HostKey k = host_.waitKey();
         if (k.kind != HostKey::Key) {
             finish();
-            breakRun();
+            breakRun(kExitFailure);
         }
         const int code = editorCode(k.key);
         switch (code) {
@@ -162,7 +167,7 @@ Text Console::lineInput(std::string_view prompt) {
             return line;
         case ctrl::kBreak:
             finish();
-            breakRun();
+            breakRun(kExitSuccess);
         case ctrl::kBackspace:
             if (pos > 0) line.erase(--pos, 1);
             else if (!line.empty()) line.erase(0, 1);

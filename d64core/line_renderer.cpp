@@ -20,7 +20,7 @@ void LineRenderer::moveTo(std::string& out, long line, int column, const ScreenR
     if (termColumn_ == column) return;
     if (cells && termColumn_ > 0 && column > termColumn_ && column - termColumn_ <= 3) {
         // A few unchanged cells are cheaper to write again than to skip.
-        appendGlyphs(out, cellSpan(*cells, termColumn_, column - 1));
+        glyphs_.append(out, cellSpan(*cells, termColumn_, column - 1));
     } else {
         if (termColumn_ == 0 || column < termColumn_) {
             out += '\r';
@@ -36,7 +36,8 @@ std::string LineRenderer::frame(const Frame& frame) {
     const long scrolls = frame.scrolls;
     while (!shadow_.empty() && shadow_.begin()->first <= scrolls) shadow_.erase(shadow_.begin());
 
-    for (int r = 1; r <= kRows; ++r) {
+    const int shownRows = frame.labelsShown ? kScrollRows : kRows;
+    for (int r = 1; r <= shownRows; ++r) {
         const long line = r + scrolls;
         const ScreenRow& cells = frame.row(r);
         auto it = shadow_.find(line);
@@ -50,7 +51,7 @@ std::string LineRenderer::frame(const Frame& frame) {
         if (blankFrom(cells, first)) {
             out += ansi::kEraseLineRight;
         } else {
-            appendGlyphs(out, cellSpan(cells, static_cast<int>(first) + 1, static_cast<int>(last) + 1));
+            glyphs_.append(out, cellSpan(cells, static_cast<int>(first) + 1, static_cast<int>(last) + 1));
             termColumn_ = last + 2 > kColumns ? 0 : static_cast<int>(last) + 2;
         }
         shadow_[line] = cells;
@@ -61,3 +62,31 @@ std::string LineRenderer::frame(const Frame& frame) {
 }
 
 std::string LineRenderer::leave(const Frame& frame) { return frame.cursorColumn > 1 ? "\r\n" : ""; }
+
+std::string LineRenderer::resume(const Frame& frame) {
+    const long scrolls = frame.scrolls;
+    const bool typing = frame.answerFirstRow != 0;
+    const int first = typing ? frame.answerFirstRow : frame.cursorRow;
+    const int last = typing ? std::max(frame.answerLastRow, frame.cursorRow) : frame.cursorRow;
+    // Rows above stay where the terminal scrolled them; they are not drawn
+    // again.
+    shadow_.clear();
+    for (int r = 1; r < first; ++r) shadow_[r + scrolls] = frame.row(r);
+
+    std::string out;
+    int end = 0;
+    for (int r = first; r <= last; ++r) {
+        out += r == first ? "\r" : "\r\n";
+        out += ansi::kEraseLineRight;
+        const ScreenRow& cells = frame.row(r);
+        end = kColumns;
+        while (end > 0 && isBlankCell(cells[static_cast<size_t>(end - 1)])) --end;
+        if (r == frame.cursorRow) end = std::max(end, std::min(frame.cursorColumn, kColumns + 1) - 1);
+        glyphs_.append(out, cellSpan(cells, 1, end));
+        shadow_[r + scrolls] = cells;
+    }
+    termLine_ = last + scrolls;
+    termColumn_ = end == kColumns ? 0 : end + 1;
+    moveTo(out, frame.cursorRow + scrolls, std::min(frame.cursorColumn, kColumns), &frame.row(frame.cursorRow));
+    return out;
+}

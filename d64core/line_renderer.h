@@ -6,20 +6,28 @@
 #include <string>
 
 #include "console_host.h"
+#include "cp437.h"
 
 // Each model row is a line of the terminal counted from the start of the
-// run, and the cursor moves only relative to where it is.
+// run, and the cursor moves only relative to where it is. The function-key
+// labels of row 25 are the model's alone: lines leave them out.
 class LineRenderer {
 public:
     // The terminal's cursor stands on the model row startRow at the start.
-    explicit LineRenderer(int startRow) : termLine_(startRow) {}
+    explicit LineRenderer(int startRow, const GlyphTable& glyphs = GlyphTable::of(TextEncoding::Utf8))
+        : glyphs_(glyphs), termLine_(startRow) {}
     std::string frame(const Frame& frame);
     // Leaves the cursor at the start of a fresh line for the shell.
     std::string leave(const Frame& frame);
+    // After a suspend, when what the terminal shows is unknown: the answer
+    // being typed with its prompt (or the cursor's row) written again on the
+    // line the cursor is on, the cursor where it was in the answer.
+    std::string resume(const Frame& frame);
 
 private:
     void moveTo(std::string& out, long line, int column, const ScreenRow* cells);
 
+    const GlyphTable& glyphs_;
     std::map<long, ScreenRow> shadow_;
     long termLine_;
     int termColumn_ = 1;  // 0: not known

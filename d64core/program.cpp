@@ -1,5 +1,6 @@
 #include "program.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <exception>
 #include <fcntl.h>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include "key_input.h"
+#include "locale_encoding.h"
 #include "stream_host.h"
 #include "terminal_host.h"
 #include "write_all.h"
@@ -25,29 +27,47 @@ std::string joinArguments(int argc, char** argv) {
 
 int runOn(ConsoleHost& host, std::string_view commandLine, ProgramEntry entry) {
     Console console(host);
-    int status = 255;
+    int status = kExitReport;
     try {
         status = entry(console, commandLine);
+    } catch (const ProgramEnd& end) {
+        status = end.status;  // the output went away under the entry's handler
     } catch (const std::exception& e) {
         // Not a run error of the program: a fault of this system itself.
-        console.finish();
+        status = kExitReport;
         writeAll(STDERR_FILENO, std::string("internal error: ") + e.what() + "\n");
-        return 255;
     }
-    console.finish();
+    try {
+        console.finish();
+    } catch (const ProgramEnd& end) {
+        status = end.status;
+    }
     return status;
 }
 
-int printHelp(const ProgramInfo& program) {
+int printHelp(const ProgramInfo& program, const GlyphTable& glyphs) {
     // Plain text even on a terminal, and no keys read.
     int none = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     {
-        StreamHost host(none, STDOUT_FILENO);
+        StreamHost host(none, STDOUT_FILENO, glyphs);
         runOn(host, program.helpCommandLine, program.entry);
     }
     ::close(none);
-    writeAll(STDOUT_FILENO, std::string("More in the manual page: man ") + program.name + "\n");
-    return 0;
+    writeAll(STDOUT_FILENO, std::string(program.helpNotes) + "More in the manual page: man " + program.name + "\n");
+    return kExitSuccess;
+}
+
+// A descriptor 0, 1 or 2 that the caller closed is opened on /dev/null, so
+// that no file the program opens (an image) can take its number.
+void openClosedStandardDescriptors() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        if (opened >= 0 && opened != fd) {
+            ::dup2(opened, fd);
+            ::close(opened);
+        }
+    }
 }
 
 // The viewer's screen needs 80 columns and 24 rows; say so on a smaller
@@ -70,19 +90,21 @@ std::string hex4(uint16_t v) {
 }  // namespace
 
 int runOnTerminal(int argc, char** argv, const ProgramInfo& program) {
-    if (argc == 2 && std::string_view(argv[1]) == "--help") return printHelp(program);
+    openClosedStandardDescriptors();
+    const GlyphTable& glyphs = GlyphTable::of(localeEncoding());
+    if (argc == 2 && std::string_view(argv[1]) == "--help") return printHelp(program, glyphs);
     if (argc == 2 && std::string_view(argv[1]) == "--version") {
         writeAll(STDOUT_FILENO, std::string(program.name) + " (d64tools) " D64_VERSION "\n");
-        return 0;
+        return kExitSuccess;
     }
     installSignalHandlers();
     const std::string commandLine = joinArguments(argc, argv);
     if (::isatty(STDOUT_FILENO) == 1) {
-        if (program.need == TerminalNeed::Screen && tooSmallForScreen(STDOUT_FILENO)) return 1;
-        TerminalHost host(STDIN_FILENO, STDOUT_FILENO);
+        if (program.need == TerminalNeed::Screen && tooSmallForScreen(STDOUT_FILENO)) return kExitFailure;
+        TerminalHost host(STDIN_FILENO, STDOUT_FILENO, glyphs);
         return runOn(host, commandLine, program.entry);
     }
-    StreamHost host(STDIN_FILENO, STDOUT_FILENO);
+    StreamHost host(STDIN_FILENO, STDOUT_FILENO, glyphs);
     return runOn(host, commandLine, program.entry);
 }
 
@@ -107,10 +129,10 @@ int runProgram(Console& console, std::string_view module, const ProgramLocation&
         } catch (const RunError& error) {
             standardReport(console, error, module, where);
             console.endOfRunPrompt();
-            return 255;
+            return kExitReport;
         }
     } catch (const ProgramEnd& end) {
         return end.status;
     }
-    return 0;
+    return kExitSuccess;
 }

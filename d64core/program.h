@@ -23,6 +23,8 @@ struct ProgramInfo {
     TerminalNeed need = TerminalNeed::Lines;
     // The command line whose run prints the program's usage or instructions.
     const char* helpCommandLine = "";
+    // Lines that --help prints after those, before the manual page's name.
+    const char* helpNotes = "";
 };
 
 // Builds the host for standard input and output, runs the program's entry on

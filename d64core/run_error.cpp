@@ -38,7 +38,7 @@ std::string_view runErrorMessage(int number) {
 
 std::string_view RunError::message() const { return runErrorMessage(number()); }
 
-void endProgram() { throw ProgramEnd{0}; }
+void endProgram(ExitStatus status) { throw ProgramEnd{status}; }
 
 RunErrorCode runErrorForErrno(FileOp op, int err) {
     using enum RunErrorCode;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "exit_status.h"
+
 // The run error numbers the programs raise and name.
 enum class RunErrorCode : int16_t {
     IllegalFunctionCall = 5,
@@ -54,4 +56,6 @@ struct ProgramEnd {
     int status;
 };
 
-[[noreturn]] void endProgram();
+// Ends the program: with success, or with kExitFailure after a message
+// that says the run failed.
+[[noreturn]] void endProgram(ExitStatus status = kExitSuccess);

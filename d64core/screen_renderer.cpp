@@ -10,9 +10,9 @@
 namespace {
 
 // The UTF-8 bytes of the cells of columns from..to.
-size_t cellBytes(const ScreenRow& cells, int from, int to) {
+size_t cellBytes(const GlyphTable& glyphs, const ScreenRow& cells, int from, int to) {
     size_t n = 0;
-    for (uint8_t b : cellSpan(cells, from, to)) n += glyphLength(b);
+    for (uint8_t b : cellSpan(cells, from, to)) n += glyphs.length(b);
     return n;
 }
 
@@ -21,7 +21,7 @@ enum class Along { Stay, Cells, Forward, Back, Return };
 
 // The cheapest way along the row: right by CSI C or by writing the cells
 // again, left by CSI D or by CR and then right from column 1.
-size_t alongCost(const ScreenRow& cells, int from, int to, Along& how) {
+size_t alongCost(const GlyphTable& glyphs, const ScreenRow& cells, int from, int to, Along& how) {
     if (from == to) {
         how = Along::Stay;
         return 0;
@@ -29,28 +29,28 @@ size_t alongCost(const ScreenRow& cells, int from, int to, Along& how) {
     if (to > from) {
         const size_t forward = ansi::csiLength(to - from);
         // Each cell is at least one byte: a long way is never cheaper written.
-        const size_t again = static_cast<size_t>(to - from) > forward ? forward + 1 : cellBytes(cells, from, to - 1);
+        const size_t again = static_cast<size_t>(to - from) > forward ? forward + 1 : cellBytes(glyphs, cells, from, to - 1);
         how = again <= forward ? Along::Cells : Along::Forward;
         return std::min(again, forward);
     }
     Along fromStart;
-    const size_t viaReturn = 1 + alongCost(cells, 1, to, fromStart);
+    const size_t viaReturn = 1 + alongCost(glyphs, cells, 1, to, fromStart);
     const size_t back = ansi::csiLength(from - to);
     how = back <= viaReturn ? Along::Back : Along::Return;
     return std::min(back, viaReturn);
 }
 
-void appendAlong(std::string& out, const ScreenRow& cells, int from, int to, Along how) {
+void appendAlong(std::string& out, const GlyphTable& glyphs, const ScreenRow& cells, int from, int to, Along how) {
     switch (how) {
     case Along::Stay: break;
-    case Along::Cells: appendGlyphs(out, cellSpan(cells, from, to - 1)); break;
+    case Along::Cells: glyphs.append(out, cellSpan(cells, from, to - 1)); break;
     case Along::Forward: out += ansi::cursorForward(to - from); break;
     case Along::Back: out += ansi::cursorBack(from - to); break;
     case Along::Return: {
         out += '\r';
         Along rest;
-        alongCost(cells, 1, to, rest);
-        appendAlong(out, cells, 1, to, rest);
+        alongCost(glyphs, cells, 1, to, rest);
+        appendAlong(out, glyphs, cells, 1, to, rest);
         break;
     }
     }
@@ -58,7 +58,8 @@ void appendAlong(std::string& out, const ScreenRow& cells, int from, int to, Alo
 
 }  // namespace
 
-std::string ScreenRenderer::moveTo(Cursor at, int row, int column, const Row& cells, int shownRows) {
+std::string ScreenRenderer::moveTo(Cursor at, int row, int column, const Row& cells, int shownRows,
+                                   const GlyphTable& glyphs) {
     // Each way is weighed by its length; only the shortest is built.
     std::string bestLead;
     size_t bestCost = ansi::cursorToLength(row, column);
@@ -66,7 +67,7 @@ std::string ScreenRenderer::moveTo(Cursor at, int row, int column, const Row& ce
     Along bestAlong = Along::Stay;
     auto consider = [&](std::string lead, int from) {
         Along how;
-        const size_t cost = lead.size() + alongCost(cells, from, column, how);
+        const size_t cost = lead.size() + alongCost(glyphs, cells, from, column, how);
         if (cost < bestCost) {
             bestCost = cost;
             bestLead = std::move(lead);
@@ -84,7 +85,7 @@ std::string ScreenRenderer::moveTo(Cursor at, int row, int column, const Row& ce
     }
     if (bestFrom == 0) return ansi::cursorTo(row, column);
     std::string out = std::move(bestLead);
-    appendAlong(out, cells, bestFrom, column, bestAlong);
+    appendAlong(out, glyphs, cells, bestFrom, column, bestAlong);
     return out;
 }
 
@@ -115,14 +116,14 @@ std::string ScreenRenderer::frame(const Frame& frame, int shownRows) {
                 size_t last = kColumns - 1;
                 while (cells[last] == old[last]) --last;
                 if (last - c + 1 > ansi::kEraseLineRight.size()) {
-                    out += moveTo(at_, r, static_cast<int>(c) + 1, cells, shownRows);
+                    out += moveTo(at_, r, static_cast<int>(c) + 1, cells, shownRows, glyphs_);
                     out += ansi::kEraseLineRight;
                     at_ = {r, static_cast<int>(c) + 1};
                     break;
                 }
             }
-            out += moveTo(at_, r, static_cast<int>(c) + 1, cells, shownRows);
-            appendGlyphs(out, cellSpan(cells, static_cast<int>(c) + 1, static_cast<int>(end) + 1));
+            out += moveTo(at_, r, static_cast<int>(c) + 1, cells, shownRows, glyphs_);
+            glyphs_.append(out, cellSpan(cells, static_cast<int>(c) + 1, static_cast<int>(end) + 1));
             at_ = {r, static_cast<int>(end) + 2};
             c = end + 1;
         }
@@ -131,7 +132,7 @@ std::string ScreenRenderer::frame(const Frame& frame, int shownRows) {
     const int row = std::min(frame.cursorRow, shownRows);
     const int column = std::min(frame.cursorColumn, kColumns);
     if (at_.row != row || at_.column != column) {
-        out += moveTo(at_, row, column, frame.row(row), shownRows);
+        out += moveTo(at_, row, column, frame.row(row), shownRows, glyphs_);
         at_ = {row, column};
     }
     return out;

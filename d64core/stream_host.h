@@ -1,31 +1,35 @@
 // The console's host on redirected output: the text in order with line
-// ends, glyphs as UTF-8, never an escape sequence.
+// ends, glyphs in the locale's encoding, never an escape sequence.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "console_host.h"
+#include "cp437.h"
 #include "key_input.h"
+#include "write_all.h"
 
 class StreamHost : public ConsoleHost {
 public:
-    StreamHost(int inFd, int outFd) : outFd_(outFd), keys_(inFd) {}
+    StreamHost(int inFd, int outFd, const GlyphTable& glyphs = GlyphTable::of(TextEncoding::Utf8))
+        : out_(outFd), keys_(inFd, false), glyphs_(glyphs) {}
     void present(const Frame& frame) override;
     // Ends a line the program left open.
     void finish(const Frame& frame) override;
     void beep() override {}
-    HostKey pollKey() override { return keys_.poll(); }
-    HostKey waitKey() override { return keys_.wait(); }
+    HostKey pollKey() override;
+    HostKey waitKey() override;
     void discardPending() override { keys_.discard(); }
     bool interactive() const override { return false; }
     void pause(int) override {}
 
 private:
-    int outFd_;
+    ProgramOutput out_;
     KeyInput keys_;
+    const GlyphTable& glyphs_;
     bool lineOpen_ = false;  // the last byte written was not a line end
 };
 
-// The stream text of the console as UTF-8 glyphs with '\n' line ends.
-std::string streamText(std::string_view stream);
+// The stream text of the console as glyphs with '\n' line ends.
+std::string streamText(std::string_view stream, const GlyphTable& glyphs = GlyphTable::of(TextEncoding::Utf8));

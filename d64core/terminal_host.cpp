@@ -1,58 +1,96 @@
 // The host on a terminal: stream mode, then screen mode.
 #include "terminal_host.h"
 
+#include <algorithm>
 #include <poll.h>
 #include <sys/ioctl.h>
 
-#include "write_all.h"
+#include "ansi.h"
 
 namespace {
 
-int terminalRows(int fd) {
-    struct winsize ws{};
-    if (::ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0) return ws.ws_row;
-    return kRows;
-}
+constexpr std::string_view kTooSmall = "Terminal too small: 80x24 needed";
 
 }  // namespace
 
-TerminalHost::TerminalHost(int inFd, int outFd) : outFd_(outFd), keys_(inFd) {}
-
-int TerminalHost::shownRows() {
-    // The size is asked once, and again only after the window changed.
-    if (rows_ == 0) rows_ = terminalRows(outFd_) >= kRows ? kRows : kScrollRows;
-    return rows_;
+TerminalHost::TerminalHost(int inFd, int outFd, const GlyphTable& glyphs)
+    : out_(outFd), keys_(inFd, true), lines_(kScrollRows, glyphs), screen_(glyphs) {
+    askSize();
 }
 
-// A terminal that is gone shows nothing more; the run goes on to its end.
-void TerminalHost::send(std::string_view bytes) { writeAll(outFd_, bytes); }
+void TerminalHost::askSize() {
+    struct winsize ws{};
+    if (::ioctl(out_.fd(), TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+        columns_ = ws.ws_col;
+        rows_ = ws.ws_row;
+    }
+}
+
+void TerminalHost::showTooSmall() {
+    tooSmall_ = true;
+    screen_.invalidate();
+    std::string out(ansi::kHome);
+    out += ansi::kEraseScreen;
+    out += kTooSmall.substr(0, static_cast<size_t>(std::max(columns_ - 1, 1)));
+    out_.send(out);
+    setLeaveBytes(out_.fd(), "\r\n");
+}
 
 void TerminalHost::present(const Frame& frame) {
     last_ = &frame;
-    if (!screenMode_ && frame.fullScreen) screenMode_ = true;
+    if (!screenMode_ && frame.fullScreen) {
+        screenMode_ = true;
+        if (!fits()) showTooSmall();
+    }
+    if (screenMode_ && tooSmall_) {
+        bell_ = false;
+        return;
+    }
     std::string out = screenMode_ ? screen_.frame(frame, shownRows()) : lines_.frame(frame);
     if (bell_) {
         out += '\a';
         bell_ = false;
     }
-    if (!out.empty()) send(out);
+    out_.send(out);
+    setLeaveBytes(out_.fd(), screenMode_ ? screen_.leave(frame, shownRows()) : lines_.leave(frame));
+}
+
+void TerminalHost::handleEvents() {
+    const TerminalEvents events = keys_.takeEvents();
+    if (!events.any()) return;
+    askSize();
+    if (screenMode_) {
+        // What the terminal shows is unknown after either: all of it again.
+        screen_.invalidate();
+        if (!fits()) {
+            showTooSmall();
+            return;
+        }
+        tooSmall_ = false;
+        if (last_) present(*last_);
+    } else if (events.resumed && last_) {
+        out_.send(lines_.resume(*last_));
+    }
+}
+
+HostKey TerminalHost::pollKey() {
+    HostKey k = keys_.poll();
+    handleEvents();
+    return k;
 }
 
 HostKey TerminalHost::waitKey() {
     for (;;) {
-        bool resized = false;
-        HostKey k = keys_.wait(&resized);
-        if (!resized) return k;
-        rows_ = 0;
-        if (screenMode_ && last_) {
-            screen_.invalidate();
-            present(*last_);
-        }
+        HostKey k = keys_.wait();
+        if (k.kind != HostKey::None) return k;
+        handleEvents();
     }
 }
 
 void TerminalHost::pause(int milliseconds) { ::poll(nullptr, 0, milliseconds); }
 
 void TerminalHost::finish(const Frame& frame) {
-    send(screenMode_ ? screen_.leave(frame, shownRows()) : lines_.leave(frame));
+    if (screenMode_ && tooSmall_) out_.send("\r\n");
+    else out_.send(screenMode_ ? screen_.leave(frame, shownRows()) : lines_.leave(frame));
+    setLeaveBytes(out_.fd(), "");
 }

@@ -5,6 +5,8 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include "run_error.h"
+
 bool writeAll(int fd, std::string_view bytes) {
     size_t done = 0;
     while (done < bytes.size()) {
@@ -19,4 +21,11 @@ bool writeAll(int fd, std::string_view bytes) {
         }
     }
     return true;
+}
+
+void ProgramOutput::send(std::string_view bytes) {
+    if (gone_ || bytes.empty()) return;
+    if (writeAll(fd_, bytes)) return;
+    gone_ = true;
+    throw ProgramEnd{kExitFailure};
 }

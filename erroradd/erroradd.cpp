@@ -25,7 +25,7 @@ public:
         if (name.empty()) {
             c_.putLine("Usage: FLAWMARK filename[.D64]");
             c_.newLine();
-            endProgram();
+            endProgram(kExitFailure);
         }
         step(4);
         if (int p = findText(1, name, ".D64"); p > 0) name = leftPart(name, p - 1);
@@ -40,7 +40,7 @@ public:
         length_ = file_.length();
         if (imageKindOf(length_) == ImageKind::Unsupported) {
             c_.putLine("Unsupported or Damaged Disk Image.");
-            endProgram();
+            endProgram(kExitFailure);
         }
 
         step(6);
@@ -64,7 +64,7 @@ public:
         auto code = errorCodeFor(static_cast<int16_t>(error));
         if (!code) {
             c_.putLine("Unsupported Error.");
-            endProgram();
+            endProgram(kExitFailure);
         }
         step(11);
         if (track == 0) endProgram();

@@ -8,6 +8,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "exit_status.h"
 #include "scripted_host.h"
 #include "viewer.h"
 
@@ -47,6 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     Console console(host);
     const int status = runViewer(console, path);
-    if (status != 0) std::abort();  // every end of the viewer is orderly
+    // Every end of the viewer is orderly: a quit, or a message (or input
+    // that ran out) and status 1; never the standard report.
+    if (status != kExitSuccess && status != kExitFailure) std::abort();
     return 0;
 }

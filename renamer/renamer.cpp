@@ -68,7 +68,7 @@ public:
         if (length_ != kPlainImageLength) {
             c_.newLine();
             c_.putLine("Invalid Disk Image OR a Disk Image with more than 35 tracks or GCR Encoded.");
-            endProgram();
+            endProgram(kExitFailure);
         }
 
         step([&] { file_.openBinary(path_); });
@@ -110,7 +110,7 @@ public:
                 file_.close();
                 c_.newLine();
                 c_.putLine(e.message());
-                endProgram();
+                endProgram(kExitFailure);
             }
         });
         file_.close();
@@ -133,7 +133,7 @@ private:
             file_.close();
             c_.newLine();
             c_.putLine("Please check the filename and try again.");
-            endProgram();
+            endProgram(kExitFailure);
         }
     }
 

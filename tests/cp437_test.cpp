@@ -15,4 +15,31 @@ TEST(Glyphs, CodePage437WithGraphicControls) {
     EXPECT_EQ(glyphUtf8(196), "\xe2\x94\x80");
 }
 
+TEST(Glyphs, AsciiStandInsWhereUtf8CannotBeWritten) {
+    struct {
+        char32_t cp;
+        char shown;
+    } cases[] = {
+        {U'A', 'A'},       {U' ', ' '},       {U'~', '~'},       {U'\u2500', '-'}, {U'\u2501', '-'},
+        {U'\u2550', '-'},  {U'\u2504', '-'},  {U'\u254D', '-'},  {U'\u2502', '|'},  {U'\u2551', '|'},
+        {U'\u250A', '|'},  {U'\u254F', '|'},  {U'\u253C', '+'},  {U'\u2554', '+'},  {U'\u2574', '+'},
+        {U'\u25BA', '>'},  {U'\u25B6', '>'},  {U'\u2192', '>'},  {U'\u25C4', '<'},  {U'\u25C0', '<'},
+        {U'\u2190', '<'},  {U'\u2191', '^'},  {U'\u2193', 'v'},  {U'\u00C7', '.'},  {U'\u2591', '.'},
+        {U'\u00A0', '.'},  {U'\u2302', '.'},  {U'\u263A', '.'},
+    };
+    for (auto c : cases) EXPECT_EQ(asciiStandIn(c.cp), c.shown) << std::hex << static_cast<uint32_t>(c.cp);
+
+    // Every byte of the screen: one printable ASCII byte, where UTF-8 would
+    // have given one to three.
+    const GlyphTable& ascii = GlyphTable::of(TextEncoding::Ascii);
+    for (int b = 0; b < 256; ++b) {
+        const std::string_view text = ascii.text(static_cast<uint8_t>(b));
+        ASSERT_EQ(text.size(), 1u) << b;
+        EXPECT_TRUE(text[0] >= 32 && text[0] < 127) << b;
+    }
+    EXPECT_EQ(ascii.text(196), "-");
+    EXPECT_EQ(ascii.text(16), ">");
+    EXPECT_EQ(GlyphTable::of(TextEncoding::Utf8).length(196), 3u);
+}
+
 }  // namespace

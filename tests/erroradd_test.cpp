@@ -72,25 +72,29 @@ TEST_F(ErrorAdder, ANewRunReplacesTheWholeBlock) {
 
 TEST_F(ErrorAdder, EndsThatWriteNothing) {
     const std::string withBlock = plain + block(357, 19, 5);
+    // The status: 0 for the user's own ends, 1 after a failure or when the
+    // input runs out.
     struct {
         const char* name;
         std::string start, answers, endsWith;
+        int status;
     } cases[] = {
-        {"unsupported error", plain, "18\r24\r", "Error Number: 24\nUnsupported Error.\n"},
-        {"unsupported before track 0", plain, "0\r28\r", "Unsupported Error.\n"},
-        {"verify error is refused", plain, "18\r25\r", "Unsupported Error.\n"},
-        {"write protect is refused", plain, "18\r26\r", "Unsupported Error.\n"},
-        {"empty track still asks the error", plain, "\r23\r", "Track for error: \nError Number: 23\nAborted\n"},
-        {"empty error", plain, "18\r\r", "Error Number: \nAborted\n"},
-        {"track 0 is silent", plain, "0\r23\r", "Error Number: 23\n"},
-        {"no number is track 0", plain, "x\r23\r", "Error Number: 23\n"},
-        {"track outside on a block", withBlock, "36\r23\r", "Error Number: 23\n"},
-        {"break at the track", plain, "1", "Track for error: 1*Break*"},
+        {"unsupported error", plain, "18\r24\r", "Error Number: 24\nUnsupported Error.\n", 1},
+        {"unsupported before track 0", plain, "0\r28\r", "Unsupported Error.\n", 1},
+        {"verify error is refused", plain, "18\r25\r", "Unsupported Error.\n", 1},
+        {"write protect is refused", plain, "18\r26\r", "Unsupported Error.\n", 1},
+        {"empty track still asks the error", plain, "\r23\r", "Track for error: \nError Number: 23\nAborted\n", 0},
+        {"empty error", plain, "18\r\r", "Error Number: \nAborted\n", 0},
+        {"track 0 is silent", plain, "0\r23\r", "Error Number: 23\n", 0},
+        {"no number is track 0", plain, "x\r23\r", "Error Number: 23\n", 0},
+        {"track outside on a block", withBlock, "36\r23\r", "Error Number: 23\n", 0},
+        {"input ends at the track", plain, "1", "Track for error: 1*Break*", 1},
+        {"ctrl-c at the track", plain, "1\x03", "Track for error: 1*Break*", 0},
     };
     for (const auto& c : cases) {
         writeFile("game.d64", c.start);
         ProgramRun r = flawmark("game", c.answers);
-        EXPECT_EQ(r.status, 0) << c.name;
+        EXPECT_EQ(r.status, c.status) << c.name;
         ASSERT_GE(r.out.size(), c.endsWith.size()) << c.name;
         EXPECT_EQ(r.out.substr(r.out.size() - c.endsWith.size()), c.endsWith) << c.name;
         EXPECT_EQ(image(), c.start) << c.name;
@@ -116,7 +120,7 @@ TEST_F(ErrorAdder, StandardReportOnARunError) {
 
 TEST_F(ErrorAdder, UsageAndNamesThatAreNotImages) {
     ProgramRun usage = flawmark("  ", "");
-    EXPECT_EQ(usage.status, 0);
+    EXPECT_EQ(usage.status, 1);
     EXPECT_EQ(usage.out, kTitle + "Usage: FLAWMARK filename[.D64]\n\n");
 
     ProgramRun missing = flawmark("nothere", "18\r23\r");
@@ -129,7 +133,7 @@ TEST_F(ErrorAdder, UsageAndNamesThatAreNotImages) {
         std::string bytes = imageBytes(length);
         writeFile("odd.d64", bytes);
         ProgramRun odd = flawmark("odd", "18\r23\r");
-        EXPECT_EQ(odd.status, 0) << length;
+        EXPECT_EQ(odd.status, 1) << length;
         EXPECT_EQ(odd.out, kTitle + "Unsupported or Damaged Disk Image.\n") << length;
         EXPECT_EQ(readFile("odd.d64"), bytes) << length;
     }

@@ -345,20 +345,44 @@ TEST(LineEditor, CtrlTTogglesTheLabelLine) {
     EXPECT_EQ(e.host.beeps(), 0);
     EXPECT_EQ(e.enter(Keys().ctrl(20)), "");
     EXPECT_FALSE(e.console.labelsShown());
+    // The labels do not turn a line program into a full-screen one.
+    EXPECT_FALSE(e.console.fullScreen());
+}
+
+TEST(LineEditor, TheFrameNamesTheRowsOfTheAnswer) {
+    // An answer that wraps from row 3 onto row 4, then one on the next row.
+    struct RowsHost : ScriptedHost {
+        std::vector<std::pair<int, int>> rows;
+        void present(const Frame& frame) override {
+            ScriptedHost::present(frame);
+            rows.emplace_back(frame.answerFirstRow, frame.answerLastRow);
+        }
+    } host;
+    Console console(host);
+    console.locate(3, 1);
+    host.type(std::string(85, 'x') + "\r");
+    console.lineInput("? ");
+    EXPECT_EQ(host.rows.front(), std::make_pair(3, 3));
+    EXPECT_EQ(host.rows.back(), std::make_pair(3, 4));
+    console.show();
+    EXPECT_EQ(console.frame().answerFirstRow, 0);
+    EXPECT_EQ(console.frame().answerLastRow, 0);
 }
 
 TEST(LineEditor, BreakEndsTheRun) {
+    // A typed break is the user's own end; input that runs out is not.
     struct {
         const char* name;
         Keys keys;
+        int status;
     } cases[] = {
-        {"Ctrl-C", type("ab").press(scan::kHome).ctrl(3)},
-        {"Ctrl-Break", type("ab").press(scan::kLeft).press(scan::kBreak)},
-        {"end of input", type("ab").press(scan::kHome)},
+        {"Ctrl-C", type("ab").press(scan::kHome).ctrl(3), 0},
+        {"Ctrl-Break", type("ab").press(scan::kLeft).press(scan::kBreak), 0},
+        {"end of input", type("ab").press(scan::kHome), 1},
     };
     for (const auto& c : cases) {
         Editor e;
-        EXPECT_EQ(e.endStatus(c.keys, "? "), 0) << c.name;
+        EXPECT_EQ(e.endStatus(c.keys, "? "), c.status) << c.name;
         EXPECT_EQ(e.console.rowText(1), padded("? ab*Break*")) << c.name;
         EXPECT_EQ(e.console.rowText(2), padded("")) << c.name;
     }

@@ -60,4 +60,31 @@ TEST(LineRenderer, RedrawsAnEarlierLineWithRelativeMoves) {
     EXPECT_EQ(r.frame(f.console.frame()), "\x1b[AX");
 }
 
+TEST(LineRenderer, AfterAResumeThePromptAndTheAnswerComeBackOnTheCurrentLine) {
+    RenderingHost host;
+    Console console(host);
+    console.putLine("Title");
+    host.type("Abc");
+    host.press(scanKey(scan::kLeft));
+    host.press(scanKey(scan::kLeft));
+    host.stopWhenDone(true);
+    EXPECT_THROW(console.lineInput("N: "), ScriptDone);
+    // The terminal's lines are unknown now: the answer is written again
+    // from the start of the line the cursor is on, with the cursor on "b".
+    EXPECT_EQ(host.renderer.resume(console.frame()), "\r\x1b[KN: Abc\r\x1b[4C");
+    // What the terminal shows is known again: nothing more to draw.
+    EXPECT_EQ(host.renderer.frame(console.frame()), "");
+}
+
+TEST(LineRenderer, TheLabelLineIsLeftOut) {
+    RenderingHost host;
+    Console console(host);
+    host.type("a\x14" "b\x14" "c\r");
+    EXPECT_EQ(console.lineInput("N: "), "abc");
+    for (const std::string& frame : host.frames) EXPECT_EQ(frame.find("1       2"), std::string::npos) << frame;
+    const std::vector<std::string> expected = {"N: ", "a", "", "b", "", "c", "\r\n"};
+    console.show();
+    EXPECT_EQ(host.frames, expected);
+}
+
 }  // namespace

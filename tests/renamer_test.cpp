@@ -115,24 +115,27 @@ TEST_F(Renamer, EndsWithoutWriting) {
     writeFile(dir.file("short.d64"), imageBytes(kPlainLength - 1));
     const std::string invalid = "\nInvalid Disk Image OR a Disk Image with more than 35 tracks or GCR Encoded.\n";
     const std::string checkName = "\nPlease check the filename and try again.\n";
+    // The status: 0 for the user's own ends, 1 after a failure or when the
+    // input runs out.
     struct {
         const char* name;
         std::string tail, keys, endsWith;
+        int status;
     } cases[] = {
-        {"empty answer aborts", path, "\r", "New Diskname: \n\nAborted.\n"},
-        {"image with error block", dir.file("long.d64"), "", invalid},
-        {"one byte short", dir.file("short.d64"), "", invalid},
-        {"empty typed path", "", "\r", "Pathname for D64 Image: \n" + checkName},
-        {"missing file", dir.file("none.d64"), "", kBanner + checkName},
-        {"missing folder", dir.file("no/such.d64"), "", kBanner + checkName},
-        {"a folder", dir.path(), "", kBanner + checkName},
-        {"input ends at the new name", path, "Na", "New Diskname: Na*Break*"},
-        {"ctrl-c at the new name", path, "Na\x03", "New Diskname: Na*Break*"},
+        {"empty answer aborts", path, "\r", "New Diskname: \n\nAborted.\n", 0},
+        {"image with error block", dir.file("long.d64"), "", invalid, 1},
+        {"one byte short", dir.file("short.d64"), "", invalid, 1},
+        {"empty typed path", "", "\r", "Pathname for D64 Image: \n" + checkName, 1},
+        {"missing file", dir.file("none.d64"), "", kBanner + checkName, 1},
+        {"missing folder", dir.file("no/such.d64"), "", kBanner + checkName, 1},
+        {"a folder", dir.path(), "", kBanner + checkName, 1},
+        {"input ends at the new name", path, "Na", "New Diskname: Na*Break*", 1},
+        {"ctrl-c at the new name", path, "Na\x03", "New Diskname: Na*Break*", 0},
     };
     for (const auto& c : cases) {
         std::string images[] = {readFile(path), readFile(dir.file("long.d64"))};
         ProgramRun r = rename(c.tail, c.keys);
-        EXPECT_EQ(r.status, 0) << c.name;
+        EXPECT_EQ(r.status, c.status) << c.name;
         ASSERT_GE(r.out.size(), c.endsWith.size()) << c.name;
         EXPECT_EQ(r.out.substr(r.out.size() - c.endsWith.size()), c.endsWith) << c.name << "\n" << r.out;
         EXPECT_EQ(readFile(path), images[0]) << c.name;

@@ -24,7 +24,7 @@ protected:
 TEST_F(ViewerFaults, ImageRemovedWhileViewingEndsWithTheNotFoundMessage) {
     // The catalogue is up; the image goes before Enter asks for the chain.
     ViewerRun r("game", {"\r"}, [] { std::filesystem::remove("game.d64"); }, 0);
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(r.shows("Disk Image Not Found."));
     EXPECT_FALSE(std::filesystem::exists("game.d64"));
     EXPECT_FALSE(std::filesystem::exists("GAME.D64"));

@@ -34,7 +34,7 @@ TEST_F(ViewerStartup, WithoutAnImageNameShowsTheUsage) {
     for (const std::string commandLine : {"", "   "}) {
         SCOPED_TRACE("command line '" + commandLine + "'");
         auto r = run(commandLine);
-        EXPECT_EQ(r->status, 0);
+        EXPECT_EQ(r->status, 1);
         expectBanner(*r);
         EXPECT_EQ(r->row(4), padded("Usage: TAVIK diskimage[.d64]"));
         for (int row = 5; row <= kRows; ++row) EXPECT_EQ(r->row(row), kBlankRow) << "row " << row;
@@ -61,7 +61,7 @@ TEST_F(ViewerStartup, LengthsThatAreNotImages) {
         SCOPED_TRACE(length);
         writeFile("game.d64", imageBytes(length));
         auto r = run("game");
-        EXPECT_EQ(r->status, 0);
+        EXPECT_EQ(r->status, 1);
         expectBanner(*r);
         EXPECT_EQ(r->row(4), padded("Unsupported or Damaged Disk Image."));
         EXPECT_EQ(r->row(5), kBlankRow);
@@ -91,7 +91,7 @@ TEST_F(ViewerStartup, MissingImageIsReportedAndNotCreated) {
     for (const std::string commandLine : {"nothere", "nothere.d64"}) {
         SCOPED_TRACE(commandLine);
         auto r = run(commandLine);
-        EXPECT_EQ(r->status, 0);
+        EXPECT_EQ(r->status, 1);
         expectBanner(*r);
         EXPECT_EQ(r->row(4), padded("Disk Image Not Found."));
         EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
@@ -100,7 +100,7 @@ TEST_F(ViewerStartup, MissingImageIsReportedAndNotCreated) {
 
 TEST_F(ViewerStartup, FolderThatDoesNotExist) {
     auto r = run("nofolder/game");
-    EXPECT_EQ(r->status, 0);
+    EXPECT_EQ(r->status, 1);
     expectBanner(*r);
     EXPECT_EQ(r->row(4), padded("Invalid Path."));
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));

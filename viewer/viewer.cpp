@@ -56,7 +56,7 @@ Step startViewer(Console& console, ViewerState& state, std::string_view commandL
     if (tail.empty()) {
         console.putLine("Usage: TAVIK diskimage[.d64]");
         console.newLine();
-        endProgram();
+        endProgram(kExitFailure);
     }
     state.imagePath = tail;
     if (findText(1, state.imagePath, ".D64") == 0) state.imagePath += ".D64";
@@ -83,7 +83,7 @@ Step startViewer(Console& console, ViewerState& state, std::string_view commandL
         break;
     }
     console.putLine("Unsupported or Damaged Disk Image.");
-    endProgram();
+    endProgram(kExitFailure);
 }
 
 void errorReport(Console& console, const RunError& error) {
@@ -102,7 +102,7 @@ void errorReport(Console& console, const RunError& error) {
         console.putLine(formatNumber(error.number()));
         break;
     }
-    endProgram();
+    endProgram(kExitFailure);
 }
 
 int runViewer(Console& console, std::string_view commandLine) {

@@ -31,7 +31,7 @@ unchanged "read-only image, flawmark" before.d64 game.d64
 
 # Reads that fail with an I/O error.
 printf 'q' | D64_FAULT=read:EIO LD_PRELOAD=$SHIM "$BIN/tavik" game >out.txt; rc=$?
-check "read error, tavik: its own report" sh -c "[ $rc -eq 0 ] && grep -qF 'Program Terminated.   ErrorCode: 57 ' out.txt"
+check "read error, tavik: its own report, status 1" sh -c "[ $rc -eq 1 ] && grep -qF 'Program Terminated.   ErrorCode: 57 ' out.txt"
 unchanged "read error, tavik" before.d64 game.d64
 printf '\n' | D64_FAULT=read:EIO LD_PRELOAD=$SHIM "$BIN/zanto" game.d64 >out.txt
 check "read error, zanto: goes on without the old name" sh -c "grep -q 'Current Diskname is:' out.txt && tail -n 1 out.txt | grep -qx 'Aborted.'"

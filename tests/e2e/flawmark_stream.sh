@@ -34,7 +34,7 @@ check "overflow: standard report, status 255" sh -c "[ $rc -eq 255 ] && tail -n 
 check "overflow: image unchanged" same_file game.d64 plain.d64
 
 "$F" game </dev/null >out.txt; rc=$?
-check "no input: break at the first prompt" sh -c "[ $rc -eq 0 ] && tail -n 1 out.txt | grep -qx 'Track for error: \*Break\*'"
+check "no input: break at the first prompt, status 1" sh -c "[ $rc -eq 1 ] && tail -n 1 out.txt | grep -qx 'Track for error: \*Break\*'"
 
 printf '1\n20\n' | "$F" missing >out.txt; rc=$?
 check "missing image: File not found, status 255" sh -c "[ $rc -eq 255 ] && tail -n 1 out.txt | grep -qx 'File not found in module FLAWMARK at address 0004:0005'"
@@ -42,7 +42,7 @@ check "missing image: not created" sh -c '! ls | grep -qi "^missing"'
 
 head -c 196608 /dev/urandom >forty.d64; cp forty.d64 forty.before
 printf '18\n23\n' | "$F" forty >out.txt; rc=$?
-check "40-track image: refused" sh -c "[ $rc -eq 0 ] && tail -n 1 out.txt | grep -qx 'Unsupported or Damaged Disk Image.'"
+check "40-track image: refused, status 1" sh -c "[ $rc -eq 1 ] && tail -n 1 out.txt | grep -qx 'Unsupported or Damaged Disk Image.'"
 check "40-track image: unchanged" same_file forty.d64 forty.before
 
 # The disk fills up while the block is added: reported, and the image is

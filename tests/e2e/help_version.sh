@@ -10,11 +10,17 @@ VERSION=$3
 rule=$(printf '─%.0s' $(seq 1 80))
 
 printf 'Tavik Disk Image v1.0\nA 1541 disk image viewer by the d64tools team\n%s\n' "$rule" >tavik.help
-printf 'Usage: TAVIK diskimage[.d64]\n\nMore in the manual page: man tavik\n' >>tavik.help
+printf 'Usage: TAVIK diskimage[.d64]\n\n' >>tavik.help
+printf 'Ctrl-Z suspends, fg resumes. A terminal smaller than 80x24 shows\n"Terminal too small: 80x24 needed" until it is large enough.\n' >>tavik.help
+printf 'Exit status: 0 for a quit, 1 after a failure message or when the input ends.\n' >>tavik.help
+printf 'More in the manual page: man tavik\n' >>tavik.help
 printf 'FLAW MARK                Commodore Disk Image Utlity     v1.0\n%s\n' "$rule" >flawmark.help
-printf 'Usage: FLAWMARK filename[.D64]\n\nMore in the manual page: man flawmark\n' >>flawmark.help
+printf 'Usage: FLAWMARK filename[.D64]\n\n' >>flawmark.help
+printf 'Ctrl-Z suspends, fg resumes.\nExit status: 0 when done or aborted, 1 after a failure message or when the\ninput ends, 255 after the standard report.\n' >>flawmark.help
+printf 'More in the manual page: man flawmark\n' >>flawmark.help
 # zanto's help is its instructions, as "zanto /?" prints them.
 "$BIN/zanto" '/?' </dev/null >zanto.help
+printf 'Ctrl-Z suspends, fg resumes.\nExit status: 0 for a rename or an abort, 1 after a failure message or when\nthe input ends.\n' >>zanto.help
 printf 'More in the manual page: man zanto\n' >>zanto.help
 check "zanto /? prints the instructions" contains zanto.help "Simply type in the new name when prompted"
 

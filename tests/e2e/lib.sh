@@ -11,6 +11,9 @@ failed=0
 trap 'tmux -L "$TMUX_SOCKET" kill-server 2>/dev/null; rm -rf "$WORK"' EXIT
 # A preloaded shim must not upset a sanitized build.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-verify_asan_link_order=0}
+# The programs write glyphs as the locale says: UTF-8 here, whatever the
+# machine's own locale is.
+export LC_ALL=C.UTF-8
 cd "$WORK" || exit 1
 
 for tool in cc1541 tmux; do
@@ -58,15 +61,29 @@ term_start() {
   tm set-option -t e2e status off >/dev/null
 }
 screen() { tm capture-pane -p -t e2e; }
-# wait_for TEXT: until the terminal shows TEXT (at most 10 s).
-wait_for() {
-  local i
+
+# shell_start [COLUMNSxROWS]: a fresh terminal running an interactive bash
+# with job control in $WORK, its prompt "$ ".
+shell_start() {
+  term_start "env -i PATH='$PATH' HOME='$WORK' TERM=screen LC_ALL=C.UTF-8 PS1='$ ' bash --norc --noprofile -i" "${1:-80x25}"
+  wait_for '$'
+}
+# shell_type COMMAND: the command typed at the prompt, with Enter.
+shell_type() { tm send-keys -t e2e -l "$1"; tm send-keys -t e2e Enter; }
+# wait_until WHAT COMMAND...: until the command succeeds (at most 10 s).
+wait_until() {
+  local what=$1 i; shift
   for i in $(seq 1 200); do
-    screen | grep -qF -- "$1" && return 0
+    "$@" && return 0
     sleep 0.05
   done
-  echo "--- terminal did not show: $1"; screen; return 1
+  echo "--- terminal did not show: $what"; screen; return 1
 }
+shows() { screen | grep -qF -- "$1"; }
+shows_line() { screen | grep -qxF -- "$1"; }
+# wait_for TEXT: until the terminal shows TEXT; wait_line: as a whole line.
+wait_for() { wait_until "$1" shows "$1"; }
+wait_line() { wait_until "the line $1" shows_line "$1"; }
 keys() { tm send-keys -t e2e "$@"; }
 
 # block FIRST COUNT CODE: the 683-byte error block with CODE (octal, as

@@ -118,7 +118,7 @@ check "header without directory: q ends" ended
 
 start_viewer missing
 wait_for "Disk Image Not Found." >/dev/null && ok "missing image: message" || bad "missing image: message"
-check "missing image: status 0" ended
+check "missing image: status 1" ended 1
 check "missing image: not created" sh -c '! ls | grep -qi "^missing"'
 
 finish

@@ -48,10 +48,10 @@ check "path prompt: renamed" sh -c "[ $rc -eq 0 ] && grep -qF 'Pathname for D64 
 # Input that ends while a line is asked for ends the run as a break.
 cp game.d64 before.d64
 printf 'Half' | "$Z" game.d64 >out.txt; rc=$?
-check "end of input: break, status 0" sh -c "[ $rc -eq 0 ] && tail -n 1 out.txt | grep -qx 'New Diskname: Half\*Break\*'"
+check "end of input: break, status 1" sh -c "[ $rc -eq 1 ] && tail -n 1 out.txt | grep -qx 'New Diskname: Half\*Break\*'"
 check "end of input: image unchanged" same_file before.d64 game.d64
 "$Z" game.d64 </dev/null >out.txt; rc=$?
-check "no input at all: break" sh -c "[ $rc -eq 0 ] && grep -qF 'New Diskname: *Break*' out.txt"
+check "no input at all: break, status 1" sh -c "[ $rc -eq 1 ] && grep -qF 'New Diskname: *Break*' out.txt"
 
 # Wrong lengths are refused and never opened for writing.
 head -c 175531 /dev/zero >long.d64
@@ -68,7 +68,7 @@ for fault in write:EIO:"Device I/O error" write:ENOSPC:"Disk full" sync:EIO:"Dev
   spec=${fault%:*}; message=${fault##*:}
   cp game.d64 before.d64
   printf 'Newname\n' | D64_FAULT=$spec LD_PRELOAD=$SHIM "$Z" game.d64 >out.txt; rc=$?
-  check "$spec: reports $message" sh -c "[ $rc -eq 0 ] && tail -n 2 out.txt | head -n 1 | grep -qx '' && tail -n 1 out.txt | grep -qx '$message'"
+  check "$spec: reports $message, status 1" sh -c "[ $rc -eq 1 ] && tail -n 2 out.txt | head -n 1 | grep -qx '' && tail -n 1 out.txt | grep -qx '$message'"
   check "$spec: no success claimed" sh -c "! grep -q 'Operation Complete' out.txt"
   check "$spec: image unchanged" same_file before.d64 game.d64
 done
