@@ -3,6 +3,8 @@
 #include <array>
 #include <initializer_list>
 
+#include "keys.h"
+
 namespace {
 
 // Code page 437 with the graphic glyphs for 1..31 and 127; byte 0 is a blank.
@@ -70,6 +72,18 @@ char asciiStandIn(char32_t cp) {
     if (cp == 0x2191) return '^';
     if (cp == 0x2193) return 'v';
     return '.';
+}
+
+std::optional<std::string> typedTextAsUtf8(std::string_view typed) {
+    std::string out;
+    const GlyphTable& utf8 = GlyphTable::of(TextEncoding::Utf8);
+    for (char c : typed) {
+        const uint8_t b = static_cast<uint8_t>(c);
+        if (b == kNoGlyph) return std::nullopt;
+        if (b < 0x80) out += c;
+        else out += utf8.text(b);
+    }
+    return out;
 }
 
 GlyphTable::GlyphTable(TextEncoding encoding) {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -15,6 +16,11 @@ enum class TextEncoding { Utf8, Ascii };
 char32_t glyphCodePoint(uint8_t byte);
 // The screen byte whose glyph is cp, or -1 when none is.
 int byteForCodePoint(char32_t cp);
+// The file system's bytes (UTF-8) of a text typed on the console: bytes
+// below 128 as they are, the others as the UTF-8 of their glyph; nothing
+// when it holds kNoGlyph, a typed character the screen could not hold.
+std::optional<std::string> typedTextAsUtf8(std::string_view typed);
+
 // The printable ASCII character that stands for cp where UTF-8 cannot be
 // written: lines of the box-drawing block as '-', '|' or '+', arrows and
 // triangles as '<', '>', '^' or 'v', anything else outside ASCII as '.'.

@@ -185,9 +185,8 @@ KeyDecoder::Step KeyDecoder::decode(bool final, KeyText& key, size_t& used) {
             return Step::Key;
         }
         used = n;
-        int byte = byteForCodePoint(cp);
-        if (byte < 0) return Step::Skip;
-        key = byteKey(static_cast<uint8_t>(byte));
+        const int byte = byteForCodePoint(cp);
+        key = byteKey(byte < 0 ? kNoGlyph : static_cast<uint8_t>(byte));
         return Step::Key;
     }
     key = byteKey(first);

@@ -48,5 +48,10 @@ constexpr uint8_t kCursorDown = 31;
 constexpr uint8_t kDelete = 127;      // what most terminals send for Backspace
 }  // namespace ctrl
 
+// The key of a typed character that code page 437 has no byte for. Byte 0
+// is never typed otherwise (a terminal's NUL is Ctrl-@, a scan-code key),
+// so an answer that holds it is known to have lost a character.
+constexpr uint8_t kNoGlyph = 0;
+
 inline KeyText scanKey(uint8_t code) { return KeyText{'\0', static_cast<char>(code)}; }
 inline KeyText byteKey(uint8_t byte) { return KeyText(1, static_cast<char>(byte)); }

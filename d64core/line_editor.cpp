@@ -12,11 +12,12 @@ bool isWordByte(uint8_t b) {
     return (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
 }
 
-// Bytes that the editor writes into the line as they are typed: 32..255, and
-// Ctrl with one of these letters.
+// Bytes that the editor writes into the line as they are typed: 32..255,
+// Ctrl with one of these letters, and a character without a glyph (an
+// empty cell that keeps the place of what was typed).
 bool isByteKey(uint8_t b) {
     constexpr std::string_view kTypedCtrlLetters = "ADOPQSVWXYZ";
-    return b >= 32 || (b > 0 && kTypedCtrlLetters.find(static_cast<char>('@' + b)) != std::string_view::npos);
+    return b >= 32 || b == kNoGlyph || kTypedCtrlLetters.find(static_cast<char>('@' + b)) != std::string_view::npos;
 }
 
 // The function-key label line: ten labels of eight columns, keys 1..9, 0.

@@ -1,11 +1,11 @@
 // Case-insensitive lookup of a path, component by component.
 #include "name_resolution.h"
 
-#include <algorithm>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <vector>
 
+#include "run_error.h"
 #include "text.h"
 
 namespace {
@@ -27,18 +27,16 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-// The entry of dir that matches name ignoring case; the first in byte order
-// when several do, so the choice never depends on the directory's order.
-std::string findIgnoringCase(const std::string& dir, const std::string& name) {
-    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-    if (!d) return {};
+// The entries of dir that match name ignoring case.
+std::vector<std::string> matchesIgnoringCase(const std::string& dir, const std::string& name) {
     std::vector<std::string> matches;
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return matches;
     while (dirent* e = ::readdir(d)) {
         if (sameIgnoringCase(e->d_name, name)) matches.emplace_back(e->d_name);
     }
     ::closedir(d);
-    if (matches.empty()) return {};
-    return *std::min_element(matches.begin(), matches.end());
+    return matches;
 }
 
 }  // namespace
@@ -52,21 +50,37 @@ std::string resolvePath(const std::string& path) {
         pos = 1;
     }
     while (pos <= path.size()) {
-        size_t slash = path.find('/', pos);
-        std::string part = path.substr(pos, slash == std::string::npos ? std::string::npos : slash - pos);
+        const size_t slash = path.find('/', pos);
+        const bool last = slash == std::string::npos;
+        std::string part = path.substr(pos, last ? std::string::npos : slash - pos);
         std::string next = resolved;
         if (!next.empty() && next.back() != '/') next += '/';
-        if (!part.empty() && !exists(next + part)) {
-            std::string found = findIgnoringCase(resolved, part);
+        if (!part.empty() && part != "." && part != "..") {
+            const std::vector<std::string> matches = matchesIgnoringCase(resolved, part);
             // What cannot be found stays as given, behind the part that was.
-            if (found.empty()) return next + path.substr(pos);
-            part = found;
+            if (matches.empty()) return next + path.substr(pos);
+            // Several names that differ only in case: none of them is meant.
+            if (matches.size() > 1) throw RunError(last ? RunErrorCode::FileNotFound : RunErrorCode::PathNotFound);
+            part = matches.front();
         }
         resolved = next + part;
-        if (slash == std::string::npos) break;
+        if (last) break;
         pos = slash + 1;
     }
     return resolved;
+}
+
+NameCandidates imageFileName(const std::string& typed) {
+    constexpr std::string_view kExtension = ".D64";
+    const Text upper = upperCase(typed);
+    if (upper.ends_with(kExtension)) return {{typed}, upper};
+    return {{typed + ".D64", typed + ".d64"}, upper + Text(kExtension)};
+}
+
+std::string resolveName(const NameCandidates& name) {
+    for (const std::string& candidate : name.exact)
+        if (!candidate.empty() && exists(candidate)) return candidate;
+    return resolvePath(name.formed);
 }
 
 bool parentFolderExists(const std::string& path) {

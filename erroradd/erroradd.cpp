@@ -3,6 +3,7 @@
 #include "binary_file.h"
 #include "errorcodes.h"
 #include "geometry.h"
+#include "name_resolution.h"
 #include "program.h"
 
 namespace {
@@ -21,27 +22,26 @@ public:
         c_.putLine(repeatByte(kColumns, kHorizontalLine));
 
         step(3);
-        Text name = commandTail(commandLine_);
-        if (name.empty()) {
+        if (commandTail(commandLine_).empty()) {
             c_.putLine("Usage: FLAWMARK filename[.D64]");
             c_.newLine();
             endProgram(kExitFailure);
         }
         step(4);
-        if (int p = findText(1, name, ".D64"); p > 0) name = leftPart(name, p - 1);
+        // The name is the tail without a ".D64" it ends in; the file is the
+        // name with ".D64".
+        const NameCandidates fileName = imageFileName(typedTail(commandLine_));
+        const Text name = leftPart(fileName.formed, static_cast<int>(fileName.formed.size()) - 4);
 
         step(5);
-        path_ = name + ".D64";
-        // Checked first, so that a mistyped name is reported and never
-        // created.
-        file_.openForCheck(path_);
+        image_.path = resolveName(fileName);
+        file_.openForCheck(image_.path);
+        image_.identity = file_.identity();
         file_.close();
-        file_.openBinary(path_);
+        file_.openBinary(image_.path);
+        if (!isCheckedImage(file_, image_)) refuse();
         length_ = file_.length();
-        if (imageKindOf(length_) == ImageKind::Unsupported) {
-            c_.putLine("Unsupported or Damaged Disk Image.");
-            endProgram(kExitFailure);
-        }
+        if (imageKindOf(length_) == ImageKind::Unsupported) refuse();
 
         step(6);
         c_.put("Working on ");
@@ -71,10 +71,11 @@ public:
 
         step(12);
         if (length_ == kPlainImageLength) {
-            writeBlock(Text(kSectorCount, static_cast<char>(kNoError)));
+            writeBlock(Text(kSectorCount, static_cast<char>(kNoError)), kPlainImageLength);
+            image_.identity = file_.identity();  // as this run's own write left it
             file_.close();
             c_.putLine("Adding Error Info Sector");
-            file_.openBinary(path_);
+            reopen();
         }
         step(13);
         if (track < 1 || track > kTrackCount) endProgram();
@@ -87,7 +88,7 @@ public:
         block.replace(static_cast<size_t>(base), static_cast<size_t>(count), static_cast<size_t>(count),
                       static_cast<char>(*code));
         step(16);
-        writeBlock(block);
+        writeBlock(block, kErrorBlockImageLength);
         file_.close();
         c_.putLine("Operation Complete.");
         endProgram();
@@ -96,9 +97,28 @@ public:
 private:
     void step(uint16_t n) { where_.step = n; }
 
-    // The whole block at its place, on the disk before anything says so. A
-    // write that fails leaves a plain image as long as it was.
-    void writeBlock(const Text& block) {
+    // The image is not, or no longer, the one this run checked.
+    [[noreturn]] void refuse() {
+        c_.putLine("Unsupported or Damaged Disk Image.");
+        endProgram(kExitFailure);
+    }
+
+    // Open again after the block was added: the same file, or none.
+    void reopen() {
+        try {
+            file_.openBinary(image_.path);
+        } catch (const RunError& e) {
+            if (e.code() == RunErrorCode::FileNotFound || e.code() == RunErrorCode::PathNotFound) refuse();
+            throw;
+        }
+        if (!isCheckedImage(file_, image_)) refuse();
+    }
+
+    // The whole block at its place, on the disk before anything says so,
+    // and only into the image checked at start-up, still expectedLength
+    // bytes long. A write that fails leaves a plain image as long as it was.
+    void writeBlock(const Text& block, int32_t expectedLength) {
+        if (!readyToWrite(file_, image_, expectedLength)) refuse();
         try {
             file_.write(kErrorBlockPosition, block);
             file_.sync();
@@ -118,7 +138,7 @@ private:
     std::string_view commandLine_;
     ProgramLocation& where_;
     BinaryFile file_;
-    Text path_;
+    CheckedImage image_;
     int32_t length_ = 0;
 };
 

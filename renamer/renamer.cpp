@@ -5,7 +5,9 @@
 #include <initializer_list>
 
 #include "binary_file.h"
+#include "cp437.h"
 #include "geometry.h"
+#include "name_resolution.h"
 #include "program.h"
 #include "records.h"
 
@@ -59,10 +61,23 @@ public:
             for (auto text : kInstructions) c_.putLine(text);
             endProgram();
         }
-        if (tail.empty()) step([&] { path_ = c_.lineInput("Pathname for D64 Image: "); });
-        else path_ = tail;
+        // The path as typed is looked for first: on the command line before
+        // its upper-casing; at the prompt in the file system's bytes.
+        NameCandidates name{{typedTail(commandLine_)}, tail};
+        if (tail.empty()) step([&] {
+            const Text typed = c_.lineInput("Pathname for D64 Image: ");
+            const auto path = typedTextAsUtf8(typed);
+            name = {{path.value_or("")}, path.value_or("")};
+            lostCharacter_ = !path;
+        });
 
-        step([&] { file_.openForCheck(path_); });
+        step([&] {
+            // A character the screen could not hold is not silently left out.
+            if (lostCharacter_) throw RunError(RunErrorCode::FileNotFound);
+            image_.path = resolveName(name);
+            file_.openForCheck(image_.path);
+            image_.identity = file_.identity();
+        });
         step([&] { length_ = file_.length(); });
         file_.close();
         if (length_ != kPlainImageLength) {
@@ -71,7 +86,7 @@ public:
             endProgram(kExitFailure);
         }
 
-        step([&] { file_.openBinary(path_); });
+        step([&] { openCheckedImage(); });
         step([&] {
             Text stored = file_.read(kNamePosition, kNameLength);
             std::copy(stored.begin(), stored.end(), name_.begin());
@@ -97,8 +112,10 @@ public:
         for (size_t i = 0; i < std::min(typed.size(), kNameLength); ++i)
             name_[i] = diskByte(static_cast<uint8_t>(typed[i]));
 
-        step([&] { file_.openBinary(path_); });
+        step([&] { openCheckedImage(); });
         step([&] {
+            // Only into the image checked at the start, still an image.
+            if (!readyToWrite(file_, image_, kPlainImageLength)) throw RunError(RunErrorCode::FileNotFound);
             try {
                 file_.write(kNamePosition, asText(name_));
                 file_.sync();
@@ -137,6 +154,12 @@ private:
         }
     }
 
+    // The image checked at the start, or a file-name failure.
+    void openCheckedImage() {
+        file_.openBinary(image_.path);
+        if (!isCheckedImage(file_, image_)) throw RunError(RunErrorCode::FileNotFound);
+    }
+
     void restore(const std::array<uint8_t, kNameLength>& oldName) {
         try {
             file_.write(kNamePosition, asText(oldName));
@@ -148,7 +171,8 @@ private:
     Console& c_;
     std::string_view commandLine_;
     BinaryFile file_;
-    Text path_;
+    CheckedImage image_;
+    bool lostCharacter_ = false;
     int32_t length_ = 0;
     std::array<uint8_t, kNameLength> name_{};
     bool nameRead_ = false;

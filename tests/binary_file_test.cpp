@@ -9,7 +9,6 @@
 #include <string>
 
 #include "binary_file.h"
-#include "name_resolution.h"
 #include "test_image.h"
 
 namespace {
@@ -35,17 +34,19 @@ TEST(BinaryFile, OpenForCheckNeedsAnExistingFile) {
     EXPECT_EQ(readFile(dir.file("game.d64")), "abc");
 }
 
-TEST(BinaryFile, OpenBinaryCreatesAMissingFile) {
+TEST(BinaryFile, OpenBinaryNeverCreatesAFile) {
     TempDir dir;
     BinaryFile f;
-    f.openBinary(dir.file("new.d64"));
-    EXPECT_TRUE(f.isOpen());
-    EXPECT_TRUE(exists(dir.file("new.d64")));
+    EXPECT_EQ(runErrorOf([&] { f.openBinary(dir.file("new.d64")); }), 53);
+    EXPECT_FALSE(f.isOpen());
+    EXPECT_FALSE(exists(dir.file("new.d64")));
+    writeFile(dir.file("old.d64"), "");
+    f.openBinary(dir.file("old.d64"));
     EXPECT_EQ(f.length(), 0);
     f.write(1, "abc");
     EXPECT_EQ(f.length(), 3);
     f.close();
-    EXPECT_EQ(readFile(dir.file("new.d64")), "abc");
+    EXPECT_EQ(readFile(dir.file("old.d64")), "abc");
 }
 
 TEST(BinaryFile, OpenBinaryRefusals) {
@@ -161,39 +162,68 @@ TEST(BinaryFile, OpeningAnOpenFileIsRefused) {
     EXPECT_EQ(f.length(), 2);
 }
 
-TEST(BinaryFile, NamesAreFoundIgnoringCase) {
+TEST(BinaryFile, TheNameIsUsedAsGiven) {
     TempDir dir;
-    std::filesystem::create_directory(dir.file("sub"));
     writeFile(dir.file("game.d64"), "top");
-    writeFile(dir.file("sub/game.d64"), "inner");
-    EXPECT_EQ(resolvePath(dir.file("GAME.D64")), dir.file("game.d64"));
-    EXPECT_EQ(resolvePath(dir.file("SUB/GAME.D64")), dir.file("sub/game.d64"));
-    EXPECT_EQ(resolvePath(dir.file("Sub/game.d64")), dir.file("sub/game.d64"));
-    EXPECT_EQ(resolvePath(dir.file("game.d64")), dir.file("game.d64"));
-    EXPECT_EQ(resolvePath(dir.file("other.d64")), dir.file("other.d64"));
-
     BinaryFile f;
-    f.openForCheck(dir.file("GAME.D64"));
-    EXPECT_EQ(f.read(1, 3), "top");
-    f.close();
-    EXPECT_EQ(runErrorOf([&] { f.openForCheck(dir.file("SUB/missing.d64")); }), 53);
-
-    f.openBinary(dir.file("SUB/GAME.D64"));
-    EXPECT_EQ(f.length(), 5);
-    f.write(1, "I");
-    f.close();
-    EXPECT_EQ(readFile(dir.file("sub/game.d64")), "Inner");
-    EXPECT_FALSE(exists(dir.file("SUB")));
+    EXPECT_EQ(runErrorOf([&] { f.openForCheck(dir.file("GAME.D64")); }), 53);
+    EXPECT_EQ(runErrorOf([&] { f.openBinary(dir.file("GAME.D64")); }), 53);
+    EXPECT_EQ(runErrorOf([&] { f.openBinary(dir.file("NODIR/game.d64")); }), 76);
+    EXPECT_FALSE(exists(dir.file("GAME.D64")));
 }
 
-TEST(BinaryFile, ExactNameWinsOverAnotherCase) {
+TEST(BinaryFile, IdentityFollowsTheFileNotTheName) {
     TempDir dir;
-    writeFile(dir.file("game.d64"), "lower");
-    writeFile(dir.file("GAME.D64"), "upper");
-    EXPECT_EQ(resolvePath(dir.file("GAME.D64")), dir.file("GAME.D64"));
+    writeFile(dir.file("game.d64"), "one");
+    writeFile(dir.file("other.d64"), "two");
+    BinaryFile f, g;
+    f.openForCheck(dir.file("game.d64"));
+    g.openBinary(dir.file("game.d64"));
+    EXPECT_EQ(f.identity(), g.identity());
+    EXPECT_TRUE(f.isNamedBy(dir.file("game.d64")));
+    std::filesystem::rename(dir.file("game.d64"), dir.file("moved.d64"));
+    EXPECT_FALSE(f.isNamedBy(dir.file("game.d64")));
+    EXPECT_TRUE(f.isNamedBy(dir.file("moved.d64")));
+    std::filesystem::rename(dir.file("other.d64"), dir.file("game.d64"));
+    EXPECT_FALSE(f.isNamedBy(dir.file("game.d64")));
+    g.close();
+    g.openForCheck(dir.file("game.d64"));
+    EXPECT_NE(f.identity(), g.identity());
+}
+
+TEST(BinaryFile, LockIsExclusiveAndEndsWithTheFile) {
+    TempDir dir;
+    writeFile(dir.file("game.d64"), "one");
+    BinaryFile first, second;
+    first.openBinary(dir.file("game.d64"));
+    second.openForCheck(dir.file("game.d64"));
+    EXPECT_TRUE(first.lock(0));
+    EXPECT_FALSE(second.lock(50));  // waits its 50 ms, then gives up
+    first.close();
+    EXPECT_TRUE(second.lock(0));
+}
+
+TEST(BinaryFile, WritersWriteOnlyIntoTheImageTheyChecked) {
+    TempDir dir;
+    writeFile(dir.file("game.d64"), std::string(100, 'x'));
     BinaryFile f;
-    f.openForCheck(dir.file("GAME.D64"));
-    EXPECT_EQ(f.read(1, 5), "upper");
+    f.openForCheck(dir.file("game.d64"));
+    const CheckedImage image{dir.file("game.d64"), f.identity()};
+    f.close();
+    f.openBinary(image.path);
+    EXPECT_TRUE(isCheckedImage(f, image));
+    EXPECT_TRUE(readyToWrite(f, image, 100));
+    EXPECT_FALSE(readyToWrite(f, image, 99));  // a length the run does not expect
+    f.close();
+    // Replaced by another file of the same name and length (the old one
+    // kept open, so that the new one cannot take its inode number).
+    BinaryFile old;
+    old.openForCheck(image.path);
+    std::filesystem::remove(dir.file("game.d64"));
+    writeFile(dir.file("game.d64"), std::string(100, 'y'));
+    f.openBinary(image.path);
+    EXPECT_FALSE(isCheckedImage(f, image));
+    EXPECT_FALSE(readyToWrite(f, image, 100));
 }
 
 }  // namespace

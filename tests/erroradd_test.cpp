@@ -139,15 +139,20 @@ TEST_F(ErrorAdder, UsageAndNamesThatAreNotImages) {
     }
 }
 
-TEST_F(ErrorAdder, NameIsCutAtTheFirstExtension) {
+TEST_F(ErrorAdder, TheExtensionIsLookedForAtTheEndOnly) {
     std::filesystem::create_directory("old.d64.dir");
     writeFile("old.d64.dir/x.d64", plain);
-    // ".D64" found inside the folder name: the file opened is OLD.D64, which
-    // does not exist.
+    // ".D64" inside the folder's name is part of the name.
     ProgramRun r = flawmark("old.d64.dir/x", "1\r20\r");
-    EXPECT_EQ(r.status, 255);
-    EXPECT_NE(r.out.find("File not found"), std::string::npos);
-    EXPECT_EQ(readFile("old.d64.dir/x.d64"), plain);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("Working on OLD.D64.DIR/X\n"), std::string::npos);
+    EXPECT_EQ(readFile("old.d64.dir/x.d64"), plain + block(0, 21, 2));
+    // game.d64.orig names game.d64.orig.D64, which does not exist: game.d64
+    // is not the file the user named.
+    ProgramRun orig = flawmark("game.d64.orig", "1\r20\r");
+    EXPECT_EQ(orig.status, 255);
+    EXPECT_NE(orig.out.find("File not found"), std::string::npos);
+    EXPECT_EQ(image(), plain);
 }
 
 }  // namespace

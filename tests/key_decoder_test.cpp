@@ -59,7 +59,7 @@ const std::vector<Case>& terminalCases() {
         {"lone esc at the end", "a\x1b", {b('a'), b(27)}},
         {"two escs", "\x1b\x1b", {b(27), b(27)}},
         {"utf-8 glyphs become their bytes", "\xc3\xa9\xe2\x94\x80\xe2\x96\xba", {b(130), b(196), b(16)}},
-        {"unmappable character is dropped", "\xe2\x82\xacz", {b('z')}},
+        {"a character without a glyph keeps its place", "\xe2\x82\xacz", {b(0), b('z')}},
         {"a byte that is not utf-8 stands for itself", "\xff", {b(255)}},
     };
     return cases;

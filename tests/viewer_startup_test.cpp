@@ -44,8 +44,8 @@ TEST_F(ViewerStartup, WithoutAnImageNameShowsTheUsage) {
 TEST_F(ViewerStartup, ImageNamesThatOpenTheImage) {
     ImageBuilder img("TEST DISK", "AB");
     img.write("game.d64");
-    img.write("game.d64.old");
-    for (const std::string commandLine : {"game", "GAME", "Game", "game.d64", "GAME.D64", "  game", "game.d64.old"}) {
+    img.write("game.d64.old.d64");
+    for (const std::string commandLine : {"game", "GAME", "Game", "game.d64", "GAME.D64", "  game", "game.d64.old.d64"}) {
         SCOPED_TRACE(commandLine);
         auto r = run(commandLine);
         EXPECT_EQ(r->status, kStillWaiting);
@@ -54,6 +54,12 @@ TEST_F(ViewerStartup, ImageNamesThatOpenTheImage) {
     }
     EXPECT_FALSE(std::filesystem::exists("game.d64.d64"));
     EXPECT_FALSE(std::filesystem::exists("GAME.D64.D64"));
+    // ".D64" is looked for at the end only: disk.d64.old names
+    // disk.d64.old.D64, which is not there; disk.d64 is not opened instead.
+    img.write("disk.d64");
+    img.write("disk.d64.old");
+    auto old = run("disk.d64.old");
+    EXPECT_EQ(old->row(4), padded("Disk Image Not Found."));
 }
 
 TEST_F(ViewerStartup, LengthsThatAreNotImages) {
@@ -136,14 +142,15 @@ TEST_F(ViewerStartup, SectorViewNamesTheImageItOpened) {
     std::filesystem::create_directory("sub");
     img.write("sub/mydisk.d64");
     img.write("game.d64");
-    img.write("game.d64.old");
+    std::filesystem::create_directory("backup.d64s");
+    img.write("backup.d64s/game.d64");
     struct {
         std::string commandLine;
         std::string shown;
     } cases[] = {{"game", "GAME.D64"},
                  {"sub/mydisk", "MYDISK.D64"},
                  {"SUB/MYDISK.D64", "MYDISK.D64"},
-                 {"game.d64.old", "GAME.D64.OLD"}};
+                 {"backup.d64s/game", "GAME.D64"}};
     for (const auto& c : cases) {
         auto r = run(c.commandLine, "g");
         // No file chosen: the name stands at column 43.

@@ -58,18 +58,18 @@ Step startViewer(Console& console, ViewerState& state, std::string_view commandL
         console.newLine();
         endProgram(kExitFailure);
     }
-    state.imagePath = tail;
-    if (findText(1, state.imagePath, ".D64") == 0) state.imagePath += ".D64";
-    const int extPos = findText(1, state.imagePath, ".D64");
-    state.displayName = displayNameOf(state.imagePath, extPos);
+    // ".D64" is added where the name does not end in it; the display name
+    // counts from that ending.
+    const NameCandidates name = imageFileName(typedTail(commandLine));
+    const int extPos = static_cast<int>(name.formed.size()) - 3;
+    state.displayName = displayNameOf(name.formed, extPos);
 
+    // Every later read opens the file found now, without looking for it again.
+    state.imagePath = resolveName(name);
     BinaryFile file;
     file.openForCheck(state.imagePath);
     const int32_t length = file.length();
     file.close();
-    // Every later read opens the file found now, without looking for it
-    // again in other cases.
-    state.imagePath = resolvePath(state.imagePath);
     switch (imageKindOf(length)) {
     case ImageKind::Plain:
         state.hasErrorBlock = false;

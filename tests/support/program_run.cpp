@@ -1,10 +1,14 @@
 #include "program_run.h"
 
-#include "scripted_host.h"
+#include "hooked_host.h"
 
-ProgramRun runWithKeys(ProgramEntry entry, const std::string& commandLine, const std::string& keys) {
-    ScriptedHost host;
+ProgramRun runWithKeys(ProgramEntry entry, const std::string& commandLine, const std::string& keys,
+                       std::function<void()> action, size_t beforeKey) {
+    HookedHost host;
     host.type(keys);
+    host.action = std::move(action);
+    host.beforeKey = beforeKey;
+    host.scriptLength = host.keysLeft();
     Console console(host);
     int status = entry(console, commandLine);
     console.show();

@@ -2,6 +2,7 @@
 // what a redirected output would receive out.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "program.h"
@@ -12,5 +13,7 @@ struct ProgramRun {
     int beeps;
 };
 
-// Each byte of keys is one key press; the input ends after the last.
-ProgramRun runWithKeys(ProgramEntry entry, const std::string& commandLine, const std::string& keys);
+// Each byte of keys is one key press; the input ends after the last. The
+// action, when given, runs just before key number beforeKey (0-based) is read.
+ProgramRun runWithKeys(ProgramEntry entry, const std::string& commandLine, const std::string& keys,
+                       std::function<void()> action = {}, size_t beforeKey = 0);

@@ -9,11 +9,6 @@ Script operator+(Script a, const Script& b) {
 
 std::string shownName(const std::string& name) { return name + std::string(16 - name.size(), '\0'); }
 
-HostKey HookedHost::nextKey() {
-    if (action && keysLeft() == scriptLength - beforeKey) std::exchange(action, nullptr)();
-    return ScriptedHost::nextKey();
-}
-
 ViewerRun::ViewerRun(const std::string& commandLine, const Script& keys, std::function<void()> action,
                      size_t beforeKey, bool stopAtWait)
     : console(host) {

@@ -10,6 +10,7 @@
 
 #include "console.h"
 #include "screen_rows.h"
+#include "hooked_host.h"
 #include "scripted_host.h"
 
 constexpr int kStillWaiting = -1;  // the status of a run stopped at a wait
@@ -26,16 +27,6 @@ Script operator+(Script a, const Script& b);
 // A name of up to 16 bytes as the screen shows it: the padding bytes 160 become 0.
 std::string shownName(const std::string& name);
 
-// Runs an action just before the key with the given index is read.
-class HookedHost : public ScriptedHost {
-public:
-    std::function<void()> action;
-    size_t beforeKey = 0;
-    size_t scriptLength = 0;
-
-protected:
-    HostKey nextKey() override;
-};
 
 struct ViewerRun {
     HookedHost host;

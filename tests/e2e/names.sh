@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Which file each program opens, in folders of case variants: the name as
+# typed first, the ".D64" looked for at the end only, a name found ignoring
+# case only where one file matches, and a path typed at zanto's prompt the
+# same as on the command line.
+. "$(dirname "$0")/lib.sh"
+T=$BIN/tavik
+Z=$BIN/zanto
+F=$BIN/flawmark
+
+# folder FILE...: a fresh folder holding images, the disks named "disk 1",
+# "disk 2" ... in that order (a C64 shows them as DISK 1, DISK 2 ...).
+folder() {
+  rm -rf names && mkdir names
+  local f n=0
+  for f in "$@"; do
+    n=$((n + 1))
+    mkdir -p "names/$(dirname "$f")"
+    make_image "names/$f" "disk $n"
+    cp "names/$f" "names/$f.before"
+  done
+}
+changed() { ! cmp -s "names/$1" "names/$1.before"; }
+unchanged() { cmp -s "names/$1" "names/$1.before"; }
+# shows_disk ARGS NAME: tavik opens the image whose disk is named NAME.
+shows_disk() { (cd names && printf 'Q' | "$T" $1 2>&1) | grep -qF "Disk Name: \"$2"; }
+
+# rename ARGS: zanto on the command line, in the folder.
+rename() { (cd names && printf 'New\n' | "$Z" "$@" >../out.txt 2>&1); }
+mark() { (cd names && printf '1\n20\n' | "$F" "$@" >../out.txt 2>&1); }
+
+folder game.d64 Game.d64
+rename game.d64
+check "two variants, zanto game.d64: that file" sh -c "$(declare -f changed unchanged); changed game.d64 && unchanged Game.d64"
+folder game.d64 Game.d64
+mark game
+check "two variants, flawmark game: game.d64" sh -c "$(declare -f changed unchanged); changed game.d64 && unchanged Game.d64"
+folder game.d64 Game.d64
+check "two variants, tavik Game: Game.d64" shows_disk Game "DISK 2"
+check "two variants, tavik game: game.d64" shows_disk game "DISK 1"
+rename GAME.D64
+check "two variants, zanto GAME.D64: neither, and says so" sh -c "$(declare -f unchanged); unchanged game.d64 && unchanged Game.d64 && grep -qx 'Please check the filename and try again.' out.txt"
+mark GAME
+check "two variants, flawmark GAME: neither, File not found" sh -c "$(declare -f unchanged); unchanged game.d64 && unchanged Game.d64 && grep -q '^File not found' out.txt"
+check "two variants, tavik GAME: not found" sh -c "cd names && '$T' GAME </dev/null | grep -qx 'Disk Image Not Found.'"
+
+folder Game.D64
+rename GAME.D64
+check "one variant, zanto GAME.D64: found ignoring case" sh -c "$(declare -f changed); changed Game.D64"
+folder Game.D64
+mark game
+check "one variant, flawmark game: found ignoring case" sh -c "$(declare -f changed); changed Game.D64"
+
+folder game.d64 game.d64.orig
+mark game.d64.orig
+check "flawmark game.d64.orig: not game.d64" sh -c "$(declare -f unchanged); unchanged game.d64 && unchanged game.d64.orig && grep -q '^File not found' out.txt"
+folder backup.d64 backup.d64s/game.d64
+mark backup.d64s/game
+check "flawmark backup.d64s/game: the image in the folder" sh -c "$(declare -f changed unchanged); changed backup.d64s/game.d64 && unchanged backup.d64"
+check "tavik backup.d64s/game: the image in the folder" shows_disk backup.d64s/game "DISK 2"
+
+# A path typed at the prompt names what the same text names on the command line.
+folder disk.d64 "spiel-ü.d64"
+(cd names && printf 'disk€.d64\nNew\n' | "$Z" >../out.txt 2>&1); rc=$?
+check "typed disk€.d64: not found, disk.d64 untouched" sh -c "$(declare -f unchanged); [ $rc = 1 ] && unchanged disk.d64 && grep -qx 'Please check the filename and try again.' out.txt"
+(cd names && printf 'spiel-ü.d64\nNew\n' | "$Z" >../out.txt 2>&1); rc=$?
+check "typed spiel-ü.d64: renamed" sh -c "$(declare -f changed); [ $rc = 0 ] && changed 'spiel-ü.d64'"
+folder "spiel-ü.d64"
+rename "spiel-ü.d64"
+check "zanto spiel-ü.d64: renamed" sh -c "$(declare -f changed); changed 'spiel-ü.d64'"
+
+finish
