@@ -7,7 +7,7 @@ WERROR ?= OFF
 CMAKE_FLAGS ?=
 
 BENCH_BUILD ?= build-bench
-FUZZ_SECONDS ?= 60
+FUZZ_SECONDS ?= 30
 FUZZ_BUILD ?= build-fuzz
 
 .PHONY: all build test demo fuzz bench configure clean install package
@@ -31,16 +31,23 @@ test:
 demo: build
 	cd $(BUILD)/demo && ../bin/tavik demo
 
-# The viewer fuzzed for FUZZ_SECONDS under AddressSanitizer and UBSan, from
-# seeds the image builder writes; a crash or an input slower than 5 s fails.
+# Fuzzing under AddressSanitizer and UBSan, FUZZ_SECONDS for each target:
+# the viewer on images of any length, and every program on raw terminal
+# bytes (the key decoder, both renderers, the line editor, the writers'
+# images checked); seeds from the image builder. A crash or an input slower
+# than 5 s fails.
 fuzz:
 	@scripts/ensure-deps fuzz
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DD64_FUZZ=ON -DD64_TESTS=OFF
-	cmake --build $(FUZZ_BUILD) --target viewer_fuzz make_seeds
-	rm -rf $(FUZZ_BUILD)/seeds && mkdir -p $(FUZZ_BUILD)/seeds $(FUZZ_BUILD)/corpus
-	$(FUZZ_BUILD)/bin/make_seeds $(FUZZ_BUILD)/seeds
-	$(FUZZ_BUILD)/bin/viewer_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=5 -rss_limit_mb=2048 \
-	  -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/seeds
+	cmake --build $(FUZZ_BUILD) --target viewer_fuzz programs_fuzz make_seeds
+	for target in viewer programs; do \
+	  rm -rf $(FUZZ_BUILD)/seeds-$$target && mkdir -p $(FUZZ_BUILD)/seeds-$$target $(FUZZ_BUILD)/corpus-$$target || exit 1; \
+	  if [ $$target = viewer ]; then $(FUZZ_BUILD)/bin/make_seeds $(FUZZ_BUILD)/seeds-$$target; \
+	  else $(FUZZ_BUILD)/bin/make_seeds --programs $(FUZZ_BUILD)/seeds-$$target; fi || exit 1; \
+	  LC_ALL=C.UTF-8 $(FUZZ_BUILD)/bin/$${target}_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=5 -rss_limit_mb=2048 \
+	    -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/$$target- \
+	    $(FUZZ_BUILD)/corpus-$$target $(FUZZ_BUILD)/seeds-$$target || exit 1; \
+	done
 
 # The programs and their manual pages under PREFIX (bin/, share/man/man1/);
 # DESTDIR stages the tree elsewhere, as packagers do.

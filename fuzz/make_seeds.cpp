@@ -34,9 +34,42 @@ ImageBuilder standardDisk() {
 
 }  // namespace
 
+// Seeds of the programs' target: a selector, the terminal bytes, the
+// header and first directory sector.
+void programSeed(const std::string& dir, const std::string& name, uint8_t select, const std::string& keys) {
+    ImageBuilder img = standardDisk();
+    std::string sectors(img.sector(18, 0).begin(), img.sector(18, 0).end());
+    sectors.append(img.sector(18, 1).begin(), img.sector(18, 1).end());
+    std::string bytes{static_cast<char>(select), static_cast<char>(keys.size())};
+    bytes += keys + sectors;
+    FILE* f = std::fopen((dir + "/" + name).c_str(), "wb");
+    if (!f) return;
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
+int programSeeds(const std::string& dir) {
+    enum : uint8_t { kTavik = 0, kZanto = 1, kFlawmark = 2, kZantoAsks = 3, kPipe = 4, kPerson = 8, kWithBlock = 16 };
+    const std::string left = "\x1b[D", home = "\x1b[H", end = "\x1b[F", wordLeft = "\x1b[1;5D", del = "\x1b[3~",
+                      ins = "\x1b[2~", ctrlEnd = "\x1b[1;5F";
+    programSeed(dir, "tavik-walk", kTavik, "\x1b[B\rNNP+-S\x1b[A\rg+-NG20\r3\rQ");
+    programSeed(dir, "tavik-goto-edit", kTavik, "gG1" + left + "7\r\x7f" "2\r\x1b");
+    programSeed(dir, "zanto-rename", kZanto, "Games 1\r");
+    programSeed(dir, "zanto-editor", kZanto,
+                "Hxllo" + home + "\x1b[C" "e" + ins + "J" + end + "\x7f" "p" + wordLeft + del + ctrlEnd + "\x14x\x14\r");
+    programSeed(dir, "zanto-long", kZanto | kPipe, std::string(300, 'w') + "\n");
+    programSeed(dir, "zanto-break", kZanto | kPerson, "Ab\x03 ");
+    programSeed(dir, "zanto-asks", kZantoAsks | kPipe, "New\n");
+    programSeed(dir, "flawmark-mark", kFlawmark, "18\r23\r");
+    programSeed(dir, "flawmark-block", kFlawmark | kWithBlock | kPipe, "2\n21\n");
+    programSeed(dir, "flawmark-report", kFlawmark | kPerson, "40000\r1\r ");
+    return 0;
+}
+
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--programs") return programSeeds(argv[2]);
     if (argc != 2) {
-        std::fprintf(stderr, "usage: make_seeds DIR\n");
+        std::fprintf(stderr, "usage: make_seeds [--programs] DIR\n");
         return 2;
     }
     const std::string dir = argv[1];
