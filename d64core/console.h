@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,10 @@ public:
     void locate(int row, int column);
     // The prompt, then the line editor until Enter (line_editor.cpp).
     Text lineInput(std::string_view prompt);
+    // The same, answered by `answer` as if it had been typed with redirected
+    // input, followed by a line end: the same editor, the same lines shown,
+    // and no key read.
+    Text lineInput(std::string_view prompt, std::string_view answer);
     // Empty when no key is waiting; one byte, or 0 and a scan code.
     KeyText pollKey();
     // Waits without using the processor until a key comes; the end of the
@@ -73,6 +78,8 @@ public:
 
 private:
     ScreenRow& rowAt(int row) { return frame_.cells[static_cast<size_t>(row - 1)]; }
+    // The next key: one typed ahead, else the host's.
+    HostKey nextKey();
     void beginOutput();
     void writeByte(uint8_t b);
     void putCell(uint8_t b);
@@ -100,6 +107,7 @@ private:
     int editRows_ = 0;    // rows the edited line has below its first one
     int streamColumn_ = 1;
     bool keepStream_ = true;
+    std::deque<KeyText> typedAhead_;
 };
 
 // The item text of a number: sign position, digits, one trailing blank.

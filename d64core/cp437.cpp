@@ -86,7 +86,32 @@ std::optional<std::string> typedTextAsUtf8(std::string_view typed) {
     return out;
 }
 
-GlyphTable::GlyphTable(TextEncoding encoding) {
+std::string printableArgument(std::string_view word, TextEncoding encoding) {
+    std::string out;
+    for (size_t i = 0; i < word.size();) {
+        const uint8_t lead = static_cast<uint8_t>(word[i]);
+        size_t n = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                                                                  : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+        bool valid = n > 0 && i + n <= word.size();
+        for (size_t k = 1; valid && k < n; ++k) valid = (static_cast<uint8_t>(word[i + k]) & 0xC0) == 0x80;
+        // C1 controls, written as two bytes of UTF-8, are controls too.
+        if (valid && n == 2 && lead == 0xC2 && static_cast<uint8_t>(word[i + 1]) < 0xA0) valid = false;
+        if (!valid) {
+            out += '?';
+            ++i;
+        } else if (n == 1) {
+            out += lead < 0x20 || lead == 0x7F ? '?' : static_cast<char>(lead);
+            ++i;
+        } else {
+            if (encoding == TextEncoding::Utf8) out.append(word.substr(i, n));
+            else out += '?';
+            i += n;
+        }
+    }
+    return out;
+}
+
+GlyphTable::GlyphTable(TextEncoding encoding) : encoding_(encoding) {
     for (size_t i = 0; i < 256; ++i) {
         const char32_t cp = kUnicode[i];
         Glyph& g = glyphs_[i];

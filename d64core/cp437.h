@@ -21,6 +21,11 @@ int byteForCodePoint(char32_t cp);
 // when it holds kNoGlyph, a typed character the screen could not hold.
 std::optional<std::string> typedTextAsUtf8(std::string_view typed);
 
+// A word from the command line as it may be shown again: valid UTF-8 as it
+// stands (ASCII where the encoding is), a control byte or a byte that is no
+// UTF-8 as '?'; never an escape sequence.
+std::string printableArgument(std::string_view word, TextEncoding encoding);
+
 // The printable ASCII character that stands for cp where UTF-8 cannot be
 // written: lines of the box-drawing block as '-', '|' or '+', arrows and
 // triangles as '<', '>', '^' or 'v', anything else outside ASCII as '.'.
@@ -39,10 +44,12 @@ public:
     // 1, 2 or 3 bytes.
     size_t length(uint8_t byte) const { return glyphs_[byte].length; }
     std::string_view text(uint8_t byte) const { return {glyphs_[byte].bytes, glyphs_[byte].length}; }
+    TextEncoding encoding() const { return encoding_; }
 
     explicit GlyphTable(TextEncoding encoding);
 
 private:
+    TextEncoding encoding_;
     struct Glyph {
         char bytes[3];
         uint8_t length;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "key_decoder.h"
+
 namespace {
 
 constexpr uint8_t kBlank = 32;
@@ -120,6 +122,19 @@ void Console::drawEditLine(const Text& line, size_t shownBefore, size_t editPos)
     }
 }
 
+Text Console::lineInput(std::string_view prompt, std::string_view answer) {
+    KeyDecoder decoder(true);
+    decoder.feed(answer);
+    decoder.feed("\n");
+    typedAhead_.clear();
+    while (auto key = decoder.next(true)) typedAhead_.push_back(*key);
+    struct Forget {
+        std::deque<KeyText>& keys;
+        ~Forget() { keys.clear(); }  // what follows a line end in the answer
+    } forget{typedAhead_};
+    return lineInput(prompt);
+}
+
 Text Console::lineInput(std::string_view prompt) {
     beginOutput();
     for (char c : prompt) writeByte(static_cast<uint8_t>(c));
@@ -155,7 +170,7 @@ Text Console::lineInput(std::string_view prompt) {
         drawEditLine(line, shown, pos);
         shown = line.size();
         show();
-        HostKey k = host_.waitKey();
+        HostKey k = nextKey();
         if (k.kind != HostKey::Key) {
             finish();
             breakRun(kExitFailure);

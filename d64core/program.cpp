@@ -1,10 +1,12 @@
 #include "program.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <exception>
 #include <fcntl.h>
 #include <string>
+#include <vector>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -16,20 +18,11 @@
 
 namespace {
 
-std::string joinArguments(int argc, char** argv) {
-    std::string line;
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1) line += ' ';
-        line += argv[i];
-    }
-    return line;
-}
-
-int runOn(ConsoleHost& host, std::string_view commandLine, ProgramEntry entry) {
+int runOn(ConsoleHost& host, const Invocation& invocation, ProgramEntry entry) {
     Console console(host);
     int status = kExitReport;
     try {
-        status = entry(console, commandLine);
+        status = entry(console, invocation);
     } catch (const ProgramEnd& end) {
         status = end.status;  // the output went away under the entry's handler
     } catch (const std::exception& e) {
@@ -53,7 +46,22 @@ int printHelp(const ProgramInfo& program, const GlyphTable& glyphs) {
         runOn(host, program.helpCommandLine, program.entry);
     }
     ::close(none);
-    writeAll(STDOUT_FILENO, std::string(program.helpNotes) + "More in the manual page: man " + program.name + "\n");
+    std::string text = "Options:\n";
+    std::vector<ProgramOption> options(program.options.begin(), program.options.end());
+    options.push_back(kHelpOption);
+    options.push_back(kVersionOption);
+    for (const ProgramOption& option : options) {
+        std::string left = option.shortName ? std::string("  -") + option.shortName + ", --" : std::string("      --");
+        left += option.name;
+        if (option.valueName) left += std::string(" ") + option.valueName;
+        left.resize(std::max<size_t>(left.size() + 2, 24), ' ');
+        text += left + option.help + "\n";
+        if (option.example) text += std::string(24, ' ') + "e.g. " + option.example + "\n";
+    }
+    text += std::string("      --                ends the options, for a name that begins with \"-\"\n") +
+            std::string(24, ' ') + "e.g. " + program.name + " -- -old.d64\n";
+    text += std::string(program.helpNotes) + "More in the manual page: man " + program.name + "\n";
+    writeAll(STDOUT_FILENO, text);
     return kExitSuccess;
 }
 
@@ -89,23 +97,37 @@ std::string hex4(uint16_t v) {
 
 }  // namespace
 
+std::string usageError(const ProgramInfo& program, std::string_view what) {
+    return std::string(program.name) + ": " + std::string(what) + " (see " + program.name + " --help)";
+}
+
 int runOnTerminal(int argc, char** argv, const ProgramInfo& program) {
     openClosedStandardDescriptors();
     const GlyphTable& glyphs = GlyphTable::of(localeEncoding());
-    if (argc == 2 && std::string_view(argv[1]) == "--help") return printHelp(program, glyphs);
-    if (argc == 2 && std::string_view(argv[1]) == "--version") {
+    Invocation invocation;
+    std::string malformed = parseOptions(std::vector<std::string>(argv + 1, argv + argc), program.options, invocation);
+    if (malformed.empty() && invocation.has("help")) return printHelp(program, glyphs);
+    if (malformed.empty() && invocation.has("version")) {
         writeAll(STDOUT_FILENO, std::string(program.name) + " (d64tools) " D64_VERSION "\n");
         return kExitSuccess;
     }
+    if (malformed.empty() && program.checkOptions) malformed = program.checkOptions(invocation);
+    if (!malformed.empty()) {
+        writeAll(STDERR_FILENO, usageError(program, malformed) + "\n");
+        return kExitUsage;
+    }
+    if (program.runWithoutConsole) {
+        const int status = program.runWithoutConsole(invocation, glyphs);
+        if (status >= 0) return status;
+    }
     installSignalHandlers();
-    const std::string commandLine = joinArguments(argc, argv);
     if (::isatty(STDOUT_FILENO) == 1) {
         if (program.need == TerminalNeed::Screen && tooSmallForScreen(STDOUT_FILENO)) return kExitFailure;
         TerminalHost host(STDIN_FILENO, STDOUT_FILENO, glyphs);
-        return runOn(host, commandLine, program.entry);
+        return runOn(host, invocation, program.entry);
     }
     StreamHost host(STDIN_FILENO, STDOUT_FILENO, glyphs);
-    return runOn(host, commandLine, program.entry);
+    return runOn(host, invocation, program.entry);
 }
 
 void standardReport(Console& console, const RunError& error, std::string_view module, ProgramLocation where) {

@@ -12,8 +12,8 @@ constexpr ErrorCode kNoError = 1;
 
 class ErrorAdder {
 public:
-    ErrorAdder(Console& console, std::string_view commandLine, ProgramLocation& where)
-        : c_(console), commandLine_(commandLine), where_(where) {}
+    ErrorAdder(Console& console, const Invocation& invocation, ProgramLocation& where)
+        : c_(console), commandLine_(invocation.commandLine()), invocation_(invocation), where_(where) {}
 
     void run() {
         step(1);
@@ -49,8 +49,8 @@ public:
         c_.newLine();
 
         step(7);
-        Text trackAnswer = c_.lineInput("Track for error: ");
-        Text errorAnswer = c_.lineInput("Error Number: ");
+        Text trackAnswer = answer("Track for error: ", "track");
+        Text errorAnswer = answer("Error Number: ", "error");
         step(8);
         if (trackAnswer.empty() || errorAnswer.empty()) {
             c_.putLine("Aborted");
@@ -97,6 +97,11 @@ public:
 private:
     void step(uint16_t n) { where_.step = n; }
 
+    // A prompt, answered by the option of that name when it was given.
+    Text answer(std::string_view prompt, std::string_view option) {
+        return invocation_.has(option) ? c_.lineInput(prompt, invocation_.value(option)) : c_.lineInput(prompt);
+    }
+
     // The image is not, or no longer, the one this run checked.
     [[noreturn]] void refuse() {
         c_.putLine("Unsupported or Damaged Disk Image.");
@@ -136,6 +141,7 @@ private:
 
     Console& c_;
     std::string_view commandLine_;
+    const Invocation& invocation_;
     ProgramLocation& where_;
     BinaryFile file_;
     CheckedImage image_;
@@ -144,7 +150,36 @@ private:
 
 }  // namespace
 
-int runErrorAdder(Console& console, std::string_view commandLine) {
+int runErrorAdder(Console& console, const Invocation& invocation) {
     ProgramLocation where{4, 0};
-    return runProgram(console, "FLAWMARK", where, [&] { ErrorAdder(console, commandLine, where).run(); });
+    return runProgram(console, "FLAWMARK", where, [&] { ErrorAdder(console, invocation, where).run(); });
+}
+
+namespace {
+
+constexpr ProgramOption kErrorAdderOptions[] = {
+    {"track", 't', "N", true, "the track, as if typed; needs --error"},
+    {"error", 'e', "E", true, "the drive error number, as if typed; needs --track",
+     "flawmark --track 18 --error 23 game"},
+};
+
+constexpr char kHelpNotes[] =
+    "Ctrl-Z suspends, fg resumes.\n"
+    "Exit status: 0 when done or aborted, 1 after a failure message or when the\n"
+    "input ends, 2 for a malformed command line, 255 after the standard report.\n";
+
+std::string checkErrorAdderOptions(const Invocation& invocation) {
+    if (invocation.has("track") && !invocation.has("error")) return "--track needs --error";
+    if (invocation.has("error") && !invocation.has("track")) return "--error needs --track";
+    if (invocation.operands().size() > 1) return "more than one image named";
+    if (invocation.has("track") && invocation.operands().empty()) return "--track and --error need an image";
+    return {};
+}
+
+}  // namespace
+
+const ProgramInfo& errorAdderProgram() {
+    static const ProgramInfo program{"flawmark", runErrorAdder, TerminalNeed::Lines, "", kHelpNotes,
+                                     kErrorAdderOptions, checkErrorAdderOptions};
+    return program;
 }

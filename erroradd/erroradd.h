@@ -3,7 +3,12 @@
 #pragma once
 
 #include "console.h"
+#include "options.h"
+#include "program.h"
 
 // Runs the error adder on the console with the command line (the text after
-// the program's name); returns the exit status.
-int runErrorAdder(Console& console, std::string_view commandLine);
+// the program's name, and --track and --error); returns the exit status.
+int runErrorAdder(Console& console, const Invocation& invocation);
+
+// The error adder as a program: its name, options and entry.
+const ProgramInfo& errorAdderProgram();

@@ -50,7 +50,8 @@ bool endsWithFileMessage(RunErrorCode code) {
 
 class Renamer {
 public:
-    Renamer(Console& console, std::string_view commandLine) : c_(console), commandLine_(commandLine) {}
+    Renamer(Console& console, const Invocation& invocation)
+        : c_(console), commandLine_(invocation.commandLine()), invocation_(invocation) {}
 
     void run() {
         c_.putLine("C64 Disk Image Renamer v1.0");
@@ -100,7 +101,9 @@ public:
         c_.putLine(shown);
         c_.newLine();
 
-        Text typed = c_.lineInput("New Diskname: ");
+        // --name answers as if it had been typed.
+        Text typed = invocation_.has("name") ? c_.lineInput("New Diskname: ", invocation_.value("name"))
+                                             : c_.lineInput("New Diskname: ");
         if (typed.empty()) {
             c_.newLine();
             c_.putLine("Aborted.");
@@ -170,6 +173,7 @@ private:
 
     Console& c_;
     std::string_view commandLine_;
+    const Invocation& invocation_;
     BinaryFile file_;
     CheckedImage image_;
     bool lostCharacter_ = false;
@@ -180,9 +184,34 @@ private:
 
 }  // namespace
 
-int runRenamer(Console& console, std::string_view commandLine) {
+int runRenamer(Console& console, const Invocation& invocation) {
     // Every run error meets the failure rule, so the standard report is
     // never reached; the wrapper only turns the ends into a status.
     ProgramLocation where{3, 0};
-    return runProgram(console, "ZANTO", where, [&] { Renamer(console, commandLine).run(); });
+    return runProgram(console, "ZANTO", where, [&] { Renamer(console, invocation).run(); });
+}
+
+namespace {
+
+constexpr ProgramOption kRenamerOptions[] = {
+    {"name", 'n', "TEXT", false, "the new disk name, as if typed", "zanto --name 'Games 1' games.d64"},
+};
+
+constexpr char kHelpNotes[] =
+    "Ctrl-Z suspends, fg resumes.\n"
+    "Exit status: 0 for a rename or an abort, 1 after a failure message or when\n"
+    "the input ends, 2 for a malformed command line.\n";
+
+std::string checkRenamerOptions(const Invocation& invocation) {
+    if (invocation.operands().size() > 1) return "more than one image named";
+    if (invocation.has("name") && invocation.operands().empty()) return "--name needs an image";
+    return {};
+}
+
+}  // namespace
+
+const ProgramInfo& renamerProgram() {
+    static const ProgramInfo program{"zanto", runRenamer, TerminalNeed::Lines, "/?", kHelpNotes,
+                                     kRenamerOptions, checkRenamerOptions};
+    return program;
 }

@@ -2,7 +2,12 @@
 #pragma once
 
 #include "console.h"
+#include "options.h"
+#include "program.h"
 
 // Runs the renamer on the console with the command line (the text after the
-// program's name); returns the exit status.
-int runRenamer(Console& console, std::string_view commandLine);
+// program's name, and --name); returns the exit status.
+int runRenamer(Console& console, const Invocation& invocation);
+
+// The renamer as a program: its name, options and entry.
+const ProgramInfo& renamerProgram();

@@ -9,6 +9,9 @@
 Step startViewer(Console& console, ViewerState& state, std::string_view commandLine);
 // The viewer's report of any run error: a line end, its message, the end.
 [[noreturn]] void errorReport(Console& console, const RunError& error);
+// That message: "Disk Image Not Found.", "Invalid Path." or "Program
+// Terminated.   ErrorCode:" and the number.
+Text errorMessageOf(const RunError& error);
 void banner(Console& console);
 // The display name shown after "Image: " for an image path; ".D64" found
 // at extPos (1-based).

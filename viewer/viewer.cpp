@@ -86,26 +86,27 @@ Step startViewer(Console& console, ViewerState& state, std::string_view commandL
     endProgram(kExitFailure);
 }
 
-void errorReport(Console& console, const RunError& error) {
-    console.newLine();
+Text errorMessageOf(const RunError& error) {
     switch (error.code()) {
     case RunErrorCode::BadFileNameOrNumber:
     case RunErrorCode::FileNotFound:
     case RunErrorCode::FileAlreadyOpen:
-        console.putLine("Disk Image Not Found.");
-        break;
+        return "Disk Image Not Found.";
     case RunErrorCode::PathNotFound:
-        console.putLine("Invalid Path.");
-        break;
+        return "Invalid Path.";
     default:
-        console.put("Program Terminated.   ErrorCode:");
-        console.putLine(formatNumber(error.number()));
-        break;
+        return "Program Terminated.   ErrorCode:" + formatNumber(error.number());
     }
+}
+
+void errorReport(Console& console, const RunError& error) {
+    console.newLine();
+    console.putLine(errorMessageOf(error));
     endProgram(kExitFailure);
 }
 
-int runViewer(Console& console, std::string_view commandLine) {
+int runViewer(Console& console, const Invocation& invocation) {
+    const std::string& commandLine = invocation.commandLine();
     // The record is large (the catalogue, the chain): it lives on the heap
     // for the whole run.
     auto state = std::make_unique<ViewerState>();
@@ -118,4 +119,29 @@ int runViewer(Console& console, std::string_view commandLine) {
             errorReport(console, error);
         }
     });
+}
+
+namespace {
+
+constexpr ProgramOption kViewerOptions[] = {
+    {"list", 'l', nullptr, false, "the images named: disk and catalogue as plain lines", "tavik --list *.d64"},
+};
+
+constexpr char kHelpNotes[] =
+    "Ctrl-Z suspends, fg resumes. A terminal smaller than 80x24 shows\n"
+    "\"Terminal too small: 80x24 needed\" until it is large enough.\n"
+    "Exit status: 0 for a quit, 1 after a failure message or when the input ends,\n"
+    "2 for a malformed command line.\n";
+
+std::string checkViewerOptions(const Invocation& invocation) {
+    if (invocation.has("list") && invocation.operands().empty()) return "--list needs an image";
+    return {};
+}
+
+}  // namespace
+
+const ProgramInfo& viewerProgram() {
+    static const ProgramInfo program{"tavik", runViewer, TerminalNeed::Screen, "", kHelpNotes,
+                                     kViewerOptions, checkViewerOptions, listImages};
+    return program;
 }

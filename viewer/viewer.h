@@ -2,7 +2,19 @@
 #pragma once
 
 #include "console.h"
+#include "cp437.h"
+#include "options.h"
+#include "program.h"
 
 // Runs the viewer on the console with the command line (the text after the
 // program's name); returns the exit status.
-int runViewer(Console& console, std::string_view commandLine);
+int runViewer(Console& console, const Invocation& invocation);
+
+// tavik --list: for each image named, the disk information and every listed
+// file's catalogue line as plain text on standard output, the images that
+// cannot be listed each with a line on standard error. Returns the exit
+// status (1 when any image failed); -1 without --list.
+int listImages(const Invocation& invocation, const GlyphTable& glyphs);
+
+// The viewer as a program: its name, options and entries.
+const ProgramInfo& viewerProgram();

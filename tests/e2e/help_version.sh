@@ -9,19 +9,55 @@
 VERSION=$3
 rule=$(printf '─%.0s' $(seq 1 80))
 
+# options OPTION-LINES: the Options block of a --help.
+options() {
+  echo "Options:"
+  cat
+  echo "      --help            print this help and exit"
+  echo "      --version         print the version and exit"
+  echo '      --                ends the options, for a name that begins with "-"'
+}
 printf 'Tavik Disk Image v1.0\nA 1541 disk image viewer by the d64tools team\n%s\n' "$rule" >tavik.help
 printf 'Usage: TAVIK diskimage[.d64]\n\n' >>tavik.help
-printf 'Ctrl-Z suspends, fg resumes. A terminal smaller than 80x24 shows\n"Terminal too small: 80x24 needed" until it is large enough.\n' >>tavik.help
-printf 'Exit status: 0 for a quit, 1 after a failure message or when the input ends.\n' >>tavik.help
-printf 'More in the manual page: man tavik\n' >>tavik.help
+options >>tavik.help <<'TXT'
+  -l, --list            the images named: disk and catalogue as plain lines
+                        e.g. tavik --list *.d64
+TXT
+cat >>tavik.help <<'TXT'
+                        e.g. tavik -- -old.d64
+Ctrl-Z suspends, fg resumes. A terminal smaller than 80x24 shows
+"Terminal too small: 80x24 needed" until it is large enough.
+Exit status: 0 for a quit, 1 after a failure message or when the input ends,
+2 for a malformed command line.
+More in the manual page: man tavik
+TXT
 printf 'FLAW MARK                Commodore Disk Image Utlity     v1.0\n%s\n' "$rule" >flawmark.help
 printf 'Usage: FLAWMARK filename[.D64]\n\n' >>flawmark.help
-printf 'Ctrl-Z suspends, fg resumes.\nExit status: 0 when done or aborted, 1 after a failure message or when the\ninput ends, 255 after the standard report.\n' >>flawmark.help
-printf 'More in the manual page: man flawmark\n' >>flawmark.help
+options >>flawmark.help <<'TXT'
+  -t, --track N         the track, as if typed; needs --error
+  -e, --error E         the drive error number, as if typed; needs --track
+                        e.g. flawmark --track 18 --error 23 game
+TXT
+cat >>flawmark.help <<'TXT'
+                        e.g. flawmark -- -old.d64
+Ctrl-Z suspends, fg resumes.
+Exit status: 0 when done or aborted, 1 after a failure message or when the
+input ends, 2 for a malformed command line, 255 after the standard report.
+More in the manual page: man flawmark
+TXT
 # zanto's help is its instructions, as "zanto /?" prints them.
 "$BIN/zanto" '/?' </dev/null >zanto.help
-printf 'Ctrl-Z suspends, fg resumes.\nExit status: 0 for a rename or an abort, 1 after a failure message or when\nthe input ends.\n' >>zanto.help
-printf 'More in the manual page: man zanto\n' >>zanto.help
+options >>zanto.help <<'TXT'
+  -n, --name TEXT       the new disk name, as if typed
+                        e.g. zanto --name 'Games 1' games.d64
+TXT
+cat >>zanto.help <<'TXT'
+                        e.g. zanto -- -old.d64
+Ctrl-Z suspends, fg resumes.
+Exit status: 0 for a rename or an abort, 1 after a failure message or when
+the input ends, 2 for a malformed command line.
+More in the manual page: man zanto
+TXT
 check "zanto /? prints the instructions" contains zanto.help "Simply type in the new name when prompted"
 
 mkdir empty
@@ -40,7 +76,7 @@ done
 term_start "cd empty && '$BIN/tavik' --help; echo \"rc=\$?\"; '$BIN/zanto' --version; echo END" 70x20
 wait_for END >/dev/null
 # (-J: the 80-column rule wraps; its parts are joined again.)
-tm capture-pane -p -J -t e2e | sed '/^END$/q' >term.txt
+tm capture-pane -p -J -S - -t e2e | sed '/^END$/q' >term.txt
 { cat tavik.help; echo "rc=0"; echo "zanto (d64tools) $VERSION"; echo END; } >expected.txt
 check "terminal: plain help, no size check, no key awaited" same_file term.txt expected.txt
 check "terminal: no file made" [ -z "$(ls -A empty)" ]
