@@ -67,7 +67,7 @@ private:
     int out_;
 };
 
-size_t glyphBytes(uint8_t b) { return glyphLength(b); }
+size_t glyphBytes(uint8_t b) { return GlyphTable::of(TextEncoding::Utf8).length(b); }
 
 size_t digits(int n) { return std::to_string(n).size(); }
 size_t csiCost(int n) { return n == 1 ? 3 : 3 + digits(n); }

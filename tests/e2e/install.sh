@@ -11,19 +11,27 @@ programs="flawmark tavik zanto"
 
 # files ROOT: every file under ROOT, as sorted relative paths.
 files() { (cd "$1" && find . ! -type d | sed 's|^\./||' | sort); }
-for p in $programs; do echo "bin/$p"; echo "share/man/man1/$p.1"; done | sort >expected.txt
+{
+  for p in $programs; do
+    echo "bin/$p"
+    echo "share/man/man1/$p.1.gz"
+    echo "share/bash-completion/completions/$p"
+  done
+  echo share/doc/d64tools/changelog.gz
+  echo share/doc/d64tools/copyright
+} | sort >expected.txt
 
 "$CMAKE" --install "$BUILD" --prefix "$WORK/prefix" >install.log 2>&1; rc=$?
 check "prefix: cmake --install succeeds" [ $rc -eq 0 ]
-check "prefix: the programs and the manual pages, nothing else" same_file <(files prefix) expected.txt
+check "prefix: the programs, manual pages, completion and package notes, nothing else" same_file <(files prefix) expected.txt
 for p in $programs; do
   check "prefix: $p runs and names its manual page" \
     sh -c "prefix/bin/$p --help </dev/null | tail -n 1 | grep -qx 'More in the manual page: man $p'"
-  check "prefix: $p.1 is the page of the sources" same_file "prefix/share/man/man1/$p.1" "$MAN/$p.1"
+  check "prefix: $p.1.gz is the page of the sources" same_file <(gzip -dc "prefix/share/man/man1/$p.1.gz") "$MAN/$p.1"
 done
 if command -v man >/dev/null; then
   check "prefix: man finds the pages" \
-    sh -c "[ \"\$(man -M '$WORK/prefix/share/man' -w flawmark tavik zanto)\" = \"\$(sed -n 's|^share/man/|$WORK/prefix/share/man/|p' expected.txt)\" ]"
+    sh -c "[ \"\$(man -M '$WORK/prefix/share/man' -w flawmark tavik zanto)\" = \"\$(sed -n 's|^share/man/|$WORK/prefix/share/man/|p' expected.txt | sort)\" ]"
 fi
 
 DESTDIR="$WORK/stage" "$CMAKE" --install "$BUILD" --prefix /usr >install.log 2>&1; rc=$?

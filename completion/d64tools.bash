@@ -1,0 +1,24 @@
+# bash completion for tavik, zanto and flawmark: their options, and for the
+# image an image file (a name ending in .d64, in any case) or a folder.
+_d64tools() {
+    local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
+    local options i
+    case ${COMP_WORDS[0]##*/} in
+    tavik) options="--list -l --help --version" ;;
+    zanto) options="--name -n --help --version" ;;
+    flawmark) options="--track -t --error -e --help --version" ;;
+    esac
+    # The value of an option is the user's own.
+    case $prev in
+    --name | -n | --track | -t | --error | -e) return 0 ;;
+    esac
+    local options_ended=no
+    for ((i = 1; i < COMP_CWORD; i++)); do [[ ${COMP_WORDS[i]} == -- ]] && options_ended=yes; done
+    if [[ $cur == -* && $options_ended == no ]]; then
+        mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
+        return 0
+    fi
+    compopt -o filenames 2>/dev/null
+    mapfile -t COMPREPLY < <(compgen -d -- "$cur"; compgen -f -- "$cur" | grep -i '\.d64$')
+}
+complete -F _d64tools tavik zanto flawmark

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Bash completion of the three programs: their options, and image files
+# (names ending in .d64 in any case) and folders for the image.
+#   completion.sh BIN-DIR SHIM COMPLETION-FILE
+COMPLETION=$(readlink -f "$3")
+. "$(dirname "$0")/lib.sh"
+mkdir -p disks/sub
+touch disks/game.d64 disks/OTHER.D64 disks/Mixed.D64 disks/notes.txt disks/game.prg
+
+# completes WORDS...: what bash offers for the last word, sorted, one a line.
+completes() {
+  (
+    cd disks || exit 1
+    . "$COMPLETION"
+    COMP_WORDS=("$@")
+    COMP_CWORD=$(($# - 1))
+    _d64tools
+    printf '%s\n' "${COMPREPLY[@]}" | sort
+  )
+}
+expect() { # NAME EXPECTED WORDS...
+  local name=$1 expected=$2; shift 2
+  if [ "$(completes "$@")" = "$(printf '%b' "$expected")" ]; then ok "$name"; else bad "$name"; completes "$@"; fi
+}
+expect "tavik: its options" '--list\n' tavik --l
+expect "zanto: its options" '--name\n' zanto --n
+expect "flawmark: all its options" '--error\n--help\n--track\n--version\n-e\n-t\n' flawmark -
+expect "images and folders, any case" 'Mixed.D64\nOTHER.D64\ngame.d64\nsub\n' tavik ''
+expect "images by their start" 'game.d64\n' zanto g
+expect "after --name, the name is the user's" '' zanto --name ''
+expect "after --, names only" 'game.d64\n' flawmark -- g
+expect "after --, a name that begins with -" '' flawmark -- -
+check "the completion is registered for each program" bash -c ". '$COMPLETION'; complete -p tavik zanto flawmark >/dev/null"
+
+finish
