@@ -17,7 +17,7 @@
 #include <ncursesw/curses.h>
 
 #include "bench_image.h"
-#include "cp437.h"
+#include "glyphs.h"
 #include "terminal_host.h"
 #include "viewer.h"
 

@@ -4,10 +4,16 @@ _d64tools() {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
     local options i
     case ${COMP_WORDS[0]##*/} in
-    tavik) options="--list -l --help --version" ;;
+    tavik) options="--list -l --charset --help --version" ;;
     zanto) options="--name -n --help --version" ;;
     flawmark) options="--track -t --error -e --help --version" ;;
     esac
+    # The character sets, after --charset and after --charset= (which bash
+    # splits at the "=").
+    if [[ $prev == --charset || ($prev == = && ${COMP_WORDS[COMP_CWORD - 2]} == --charset) ]]; then
+        mapfile -t COMPREPLY < <(compgen -W "cp437 petscii petscii-lower" -- "$cur")
+        return 0
+    fi
     # The value of an option is the user's own.
     case $prev in
     --name | -n | --track | -t | --error | -e) return 0 ;;

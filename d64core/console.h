@@ -10,12 +10,14 @@
 #include <string>
 #include <string_view>
 
+#include "charsets.h"
 #include "console_host.h"
 #include "keys.h"
 #include "run_error.h"
 #include "text.h"
 
 constexpr int kMaxLine = 255;            // bytes the line editor takes
+constexpr uint8_t kBlank = 32;           // an empty cell
 constexpr uint8_t kHorizontalLine = 196;  // the rule's glyph in code page 437
 
 class Console {
@@ -24,6 +26,9 @@ public:
 
     // Print items: the fit rule, then the bytes.
     void put(std::string_view text);
+    // The character set of the glyphs written from now on: code page 437
+    // unless bytes of a disk are shown in another.
+    void setCharset(Charset charset) { charset_ = static_cast<uint8_t>(charset); }
     void newLine();
     // A print item that ends the line.
     void putLine(std::string_view text);
@@ -78,6 +83,10 @@ public:
 
 private:
     ScreenRow& rowAt(int row) { return frame_.cells[static_cast<size_t>(row - 1)]; }
+    SetRow& setsAt(int row) { return frame_.sets[static_cast<size_t>(row - 1)]; }
+    // A cell of the screen, with the character set it is shown in.
+    void setCell(int row, int column, uint8_t b, uint8_t set = 0);
+    void moveRow(int to, int from);
     // The next key: one typed ahead, else the host's.
     HostKey nextKey();
     void beginOutput();
@@ -100,6 +109,16 @@ private:
     ConsoleHost& host_;
     Frame frame_;
     ScreenRow savedRow25_{};
+    SetRow savedSets25_{};
+    uint8_t charset_ = 0;
+    // Code page 437 while it lives: the console's own text, whatever the
+    // program set.
+    struct OwnText {
+        explicit OwnText(Console& c) : console(c), saved(c.charset_) { c.charset_ = 0; }
+        ~OwnText() { console.charset_ = saved; }
+        Console& console;
+        uint8_t saved;
+    };
     bool pendingScroll_ = false;
     bool editing_ = false;
     int editRow_ = 0;     // where the edited line starts

@@ -13,13 +13,17 @@ constexpr int kColumns = 80;
 constexpr int kRows = 25;
 constexpr int kScrollRows = 24;  // rows 1..24 scroll; row 25 stays
 
-// One row of cells, each a byte of the screen's character set.
+// One row of cells, each a byte of its character set.
 using ScreenRow = std::array<uint8_t, kColumns>;
+// The character set of each cell of a row (a Charset; 0, code page 437,
+// unless the program printed bytes of a disk in another).
+using SetRow = std::array<uint8_t, kColumns>;
 
 // What the screen shows: the cells, the cursor, and the text printed since
 // the last frame as a redirected output receives it.
 struct Frame {
     std::array<ScreenRow, kRows> cells{};
+    std::array<SetRow, kRows> sets{};
     int cursorRow = 1;      // 1..25
     int cursorColumn = 1;   // 1..81; 81 stands behind a row just filled
     long scrolls = 0;       // times the screen has moved up one row since the start
@@ -30,9 +34,11 @@ struct Frame {
     int answerFirstRow = 0;
     int answerLastRow = 0;
     std::string stream;     // bytes in order, '\n' line ends
+    std::string streamSets; // the character set of each byte of stream
 
     // Rows are 1-based.
     const ScreenRow& row(int r) const { return cells[static_cast<size_t>(r - 1)]; }
+    const SetRow& setRow(int r) const { return sets[static_cast<size_t>(r - 1)]; }
 };
 
 // What the host hands back when asked for a key.

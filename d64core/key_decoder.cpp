@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "cp437.h"
+#include "charsets.h"
 
 namespace {
 

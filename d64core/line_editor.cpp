@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr uint8_t kBlank = 32;
-
 bool isWordByte(uint8_t b) {
     return (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
 }
@@ -24,10 +22,10 @@ bool isByteKey(uint8_t b) {
 
 // The function-key label line: ten labels of eight columns, keys 1..9, 0.
 ScreenRow labelLine() {
-    ScreenRow row;
-    row.fill(kBlank);
-    for (int k = 0; k < 10; ++k) row[static_cast<size_t>(k * 8)] = static_cast<uint8_t>('0' + (k + 1) % 10);
-    return row;
+    ScreenRow labels;
+    labels.fill(kBlank);
+    for (int k = 0; k < 10; ++k) labels[static_cast<size_t>(k * 8)] = static_cast<uint8_t>('0' + (k + 1) % 10);
+    return labels;
 }
 
 // Editor codes beyond the bytes, for the keys that have no control byte.
@@ -66,9 +64,12 @@ void Console::toggleLabels() {
     ScreenRow& row25 = rowAt(kRows);
     if (frame_.labelsShown) {
         row25 = savedRow25_;
+        setsAt(kRows) = savedSets25_;
     } else {
         savedRow25_ = row25;
+        savedSets25_ = setsAt(kRows);
         row25 = labelLine();
+        setsAt(kRows).fill(0);
     }
     frame_.labelsShown = !frame_.labelsShown;
 }
@@ -109,7 +110,7 @@ void Console::drawEditLine(const Text& line, size_t shownBefore, size_t editPos)
     int r, c;
     for (size_t i = 0; i < std::max(line.size(), shownBefore); ++i) {
         editCell(i, r, c);
-        rowAt(r)[static_cast<size_t>(c - 1)] = i < line.size() ? static_cast<uint8_t>(line[i]) : kBlank;
+        setCell(r, c, i < line.size() ? static_cast<uint8_t>(line[i]) : kBlank);
     }
     if (editPos < line.size()) {
         editCell(editPos, frame_.cursorRow, frame_.cursorColumn);
@@ -136,6 +137,7 @@ Text Console::lineInput(std::string_view prompt, std::string_view answer) {
 }
 
 Text Console::lineInput(std::string_view prompt) {
+    OwnText ownText{*this};
     beginOutput();
     for (char c : prompt) writeByte(static_cast<uint8_t>(c));
 
@@ -159,7 +161,7 @@ Text Console::lineInput(std::string_view prompt) {
         return true;
     };
     // Leaves the cursor behind the text and hands the line to the stream.
-    auto finish = [&] {
+    auto closeLine = [&] {
         drawEditLine(line, shown, line.size());
         editing_ = false;
         frame_.answerFirstRow = frame_.answerLastRow = 0;
@@ -172,17 +174,17 @@ Text Console::lineInput(std::string_view prompt) {
         show();
         HostKey k = nextKey();
         if (k.kind != HostKey::Key) {
-            finish();
+            closeLine();
             breakRun(kExitFailure);
         }
         const int code = editorCode(k.key);
         switch (code) {
         case ctrl::kEnter:
-            finish();
+            closeLine();
             lineStep();
             return line;
         case ctrl::kBreak:
-            finish();
+            closeLine();
             breakRun(kExitSuccess);
         case ctrl::kBackspace:
             if (pos > 0) line.erase(--pos, 1);

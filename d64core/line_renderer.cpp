@@ -4,10 +4,10 @@
 #include <algorithm>
 
 #include "ansi.h"
-#include "cp437.h"
+#include "glyphs.h"
 #include "screen_row.h"
 
-void LineRenderer::moveTo(std::string& out, long line, int column, const ScreenRow* cells) {
+void LineRenderer::moveTo(std::string& out, long line, int column, const KeyRow* cells) {
     if (line < termLine_) {
         out += ansi::cursorUp(static_cast<int>(termLine_ - line));
     } else if (line > termLine_) {
@@ -20,7 +20,7 @@ void LineRenderer::moveTo(std::string& out, long line, int column, const ScreenR
     if (termColumn_ == column) return;
     if (cells && termColumn_ > 0 && column > termColumn_ && column - termColumn_ <= 3) {
         // A few unchanged cells are cheaper to write again than to skip.
-        glyphs_.append(out, cellSpan(*cells, termColumn_, column - 1));
+        appendCells(out, glyphs_, cellSpan(*cells, termColumn_, column - 1));
     } else {
         if (termColumn_ == 0 || column < termColumn_) {
             out += '\r';
@@ -39,9 +39,9 @@ std::string LineRenderer::frame(const Frame& frame) {
     const int shownRows = frame.labelsShown ? kScrollRows : kRows;
     for (int r = 1; r <= shownRows; ++r) {
         const long line = r + scrolls;
-        const ScreenRow& cells = frame.row(r);
+        const KeyRow cells = keysOf(frame, r);
         auto it = shadow_.find(line);
-        const ScreenRow& old = it == shadow_.end() ? kBlankScreenRow : it->second;
+        const KeyRow& old = it == shadow_.end() ? kBlankKeyRow : it->second;
         size_t first = 0;
         while (first < kColumns && cells[first] == old[first]) ++first;
         if (first == kColumns) continue;
@@ -51,13 +51,14 @@ std::string LineRenderer::frame(const Frame& frame) {
         if (blankFrom(cells, first)) {
             out += ansi::kEraseLineRight;
         } else {
-            glyphs_.append(out, cellSpan(cells, static_cast<int>(first) + 1, static_cast<int>(last) + 1));
+            appendCells(out, glyphs_, cellSpan(cells, static_cast<int>(first) + 1, static_cast<int>(last) + 1));
             termColumn_ = last + 2 > kColumns ? 0 : static_cast<int>(last) + 2;
         }
         shadow_[line] = cells;
     }
     const int cursorRow = frame.cursorRow;
-    moveTo(out, cursorRow + scrolls, std::min(frame.cursorColumn, kColumns), &frame.row(cursorRow));
+    const KeyRow cursorCells = keysOf(frame, cursorRow);
+    moveTo(out, cursorRow + scrolls, std::min(frame.cursorColumn, kColumns), &cursorCells);
     return out;
 }
 
@@ -71,22 +72,23 @@ std::string LineRenderer::resume(const Frame& frame) {
     // Rows above stay where the terminal scrolled them; they are not drawn
     // again.
     shadow_.clear();
-    for (int r = 1; r < first; ++r) shadow_[r + scrolls] = frame.row(r);
+    for (int r = 1; r < first; ++r) shadow_[r + scrolls] = keysOf(frame, r);
 
     std::string out;
     int end = 0;
     for (int r = first; r <= last; ++r) {
         out += r == first ? "\r" : "\r\n";
         out += ansi::kEraseLineRight;
-        const ScreenRow& cells = frame.row(r);
+        const KeyRow cells = keysOf(frame, r);
         end = kColumns;
         while (end > 0 && isBlankCell(cells[static_cast<size_t>(end - 1)])) --end;
         if (r == frame.cursorRow) end = std::max(end, std::min(frame.cursorColumn, kColumns + 1) - 1);
-        glyphs_.append(out, cellSpan(cells, 1, end));
+        appendCells(out, glyphs_, cellSpan(cells, 1, end));
         shadow_[r + scrolls] = cells;
     }
     termLine_ = last + scrolls;
     termColumn_ = end == kColumns ? 0 : end + 1;
-    moveTo(out, frame.cursorRow + scrolls, std::min(frame.cursorColumn, kColumns), &frame.row(frame.cursorRow));
+    const KeyRow cursorCells = keysOf(frame, frame.cursorRow);
+    moveTo(out, frame.cursorRow + scrolls, std::min(frame.cursorColumn, kColumns), &cursorCells);
     return out;
 }

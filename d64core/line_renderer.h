@@ -6,7 +6,8 @@
 #include <string>
 
 #include "console_host.h"
-#include "cp437.h"
+#include "glyphs.h"
+#include "screen_row.h"
 
 // Each model row is a line of the terminal counted from the start of the
 // run, and the cursor moves only relative to where it is. The function-key
@@ -14,7 +15,7 @@
 class LineRenderer {
 public:
     // The terminal's cursor stands on the model row startRow at the start.
-    explicit LineRenderer(int startRow, const GlyphTable& glyphs = GlyphTable::of(TextEncoding::Utf8))
+    explicit LineRenderer(int startRow, const Glyphs& glyphs = Glyphs::of(TextEncoding::Utf8))
         : glyphs_(glyphs), termLine_(startRow) {}
     std::string frame(const Frame& frame);
     // Leaves the cursor at the start of a fresh line for the shell.
@@ -25,10 +26,10 @@ public:
     std::string resume(const Frame& frame);
 
 private:
-    void moveTo(std::string& out, long line, int column, const ScreenRow* cells);
+    void moveTo(std::string& out, long line, int column, const KeyRow* cells);
 
-    const GlyphTable& glyphs_;
-    std::map<long, ScreenRow> shadow_;
+    const Glyphs& glyphs_;
+    std::map<long, KeyRow> shadow_;
     long termLine_;
     int termColumn_ = 1;  // 0: not known
 };

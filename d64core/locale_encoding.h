@@ -2,7 +2,7 @@
 // UTF-8 or must be ASCII stand-ins.
 #pragma once
 
-#include "cp437.h"
+#include "glyphs.h"
 
 // Sets the program's LC_CTYPE from the environment and reads its character
 // set. Where the named locale is not installed, the first non-empty of

@@ -10,6 +10,16 @@ const std::string kNone;
 
 std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
+bool isChoice(std::string_view choices, std::string_view value) {
+    while (!choices.empty()) {
+        const size_t bar = choices.find('|');
+        if (choices.substr(0, bar) == value) return true;
+        if (bar == std::string_view::npos) break;
+        choices.remove_prefix(bar + 1);
+    }
+    return false;
+}
+
 }  // namespace
 
 Invocation::Invocation(std::string_view commandLine) : commandLine_(commandLine) {
@@ -95,6 +105,11 @@ std::string parseOptions(const std::vector<std::string>& args, std::span<const P
         const std::string value = option->valueName ? optarg : "";
         if (option->number && !isDecimalNumber(value))
             return "--" + std::string(option->name) + " takes a whole number from -32768 to 32767, not " + quoted(value);
+        if (option->choices && !isChoice(option->choices, value)) {
+            std::string list;
+            for (const char* c = option->choices; *c; ++c) list += *c == '|' ? std::string(", ") : std::string(1, *c);
+            return "--" + std::string(option->name) + " takes one of " + list + ", not " + quoted(value);
+        }
         parsed.options_.emplace_back(option->name, value);
     }
     // The words after "--".

@@ -16,6 +16,7 @@ struct ProgramOption {
     bool number;                   // the value is a decimal whole number, -32768..32767
     const char* help;              // what it does, in --help: a line of at most 54 characters
     const char* example = nullptr; // a command line that uses it, shown below
+    const char* choices = nullptr; // the values it takes, as "a|b|c"; nullptr: any
 };
 
 class Invocation {

@@ -38,7 +38,7 @@ int runOn(ConsoleHost& host, const Invocation& invocation, ProgramEntry entry) {
     return status;
 }
 
-int printHelp(const ProgramInfo& program, const GlyphTable& glyphs) {
+int printHelp(const ProgramInfo& program, const Glyphs& glyphs) {
     // Plain text even on a terminal, and no keys read.
     int none = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     {
@@ -103,7 +103,7 @@ std::string usageError(const ProgramInfo& program, std::string_view what) {
 
 int runOnTerminal(int argc, char** argv, const ProgramInfo& program) {
     openClosedStandardDescriptors();
-    const GlyphTable& glyphs = GlyphTable::of(localeEncoding());
+    const Glyphs& glyphs = Glyphs::of(localeEncoding());
     Invocation invocation;
     std::string malformed = parseOptions(std::vector<std::string>(argv + 1, argv + argc), program.options, invocation);
     if (malformed.empty() && invocation.has("help")) return printHelp(program, glyphs);

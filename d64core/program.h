@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "console.h"
-#include "cp437.h"
+#include "glyphs.h"
 #include "options.h"
 
 // A program's entry: runs on the console with the command line (the text
@@ -37,7 +37,7 @@ struct ProgramInfo {
     std::string (*checkOptions)(const Invocation&) = nullptr;
     // A mode that needs no console (a plain listing): its exit status, or
     // -1 when the program is to run as usual.
-    int (*runWithoutConsole)(const Invocation&, const GlyphTable&) = nullptr;
+    int (*runWithoutConsole)(const Invocation&, const Glyphs&) = nullptr;
 };
 
 // The line that a malformed command line gets on standard error (without

@@ -4,15 +4,15 @@
 #include <algorithm>
 
 #include "ansi.h"
-#include "cp437.h"
+#include "glyphs.h"
 #include "screen_row.h"
 
 namespace {
 
 // The UTF-8 bytes of the cells of columns from..to.
-size_t cellBytes(const GlyphTable& glyphs, const ScreenRow& cells, int from, int to) {
+size_t cellBytes(const Glyphs& glyphs, const KeyRow& cells, int from, int to) {
     size_t n = 0;
-    for (uint8_t b : cellSpan(cells, from, to)) n += glyphs.length(b);
+    for (CellKey key : cellSpan(cells, from, to)) n += cellLength(glyphs, key);
     return n;
 }
 
@@ -21,7 +21,7 @@ enum class Along { Stay, Cells, Forward, Back, Return };
 
 // The cheapest way along the row: right by CSI C or by writing the cells
 // again, left by CSI D or by CR and then right from column 1.
-size_t alongCost(const GlyphTable& glyphs, const ScreenRow& cells, int from, int to, Along& how) {
+size_t alongCost(const Glyphs& glyphs, const KeyRow& cells, int from, int to, Along& how) {
     if (from == to) {
         how = Along::Stay;
         return 0;
@@ -40,10 +40,10 @@ size_t alongCost(const GlyphTable& glyphs, const ScreenRow& cells, int from, int
     return std::min(back, viaReturn);
 }
 
-void appendAlong(std::string& out, const GlyphTable& glyphs, const ScreenRow& cells, int from, int to, Along how) {
+void appendAlong(std::string& out, const Glyphs& glyphs, const KeyRow& cells, int from, int to, Along how) {
     switch (how) {
     case Along::Stay: break;
-    case Along::Cells: glyphs.append(out, cellSpan(cells, from, to - 1)); break;
+    case Along::Cells: appendCells(out, glyphs, cellSpan(cells, from, to - 1)); break;
     case Along::Forward: out += ansi::cursorForward(to - from); break;
     case Along::Back: out += ansi::cursorBack(from - to); break;
     case Along::Return: {
@@ -59,7 +59,7 @@ void appendAlong(std::string& out, const GlyphTable& glyphs, const ScreenRow& ce
 }  // namespace
 
 std::string ScreenRenderer::moveTo(Cursor at, int row, int column, const Row& cells, int shownRows,
-                                   const GlyphTable& glyphs) {
+                                   const Glyphs& glyphs) {
     // Each way is weighed by its length; only the shortest is built.
     std::string bestLead;
     size_t bestCost = ansi::cursorToLength(row, column);
@@ -94,12 +94,12 @@ std::string ScreenRenderer::frame(const Frame& frame, int shownRows) {
     if (!valid_) {
         out += ansi::kHome;
         out += ansi::kEraseScreen;
-        shadow_.fill(kBlankScreenRow);
+        shadow_.fill(kBlankKeyRow);
         valid_ = true;
         at_ = {1, 1};
     }
     for (int r = 1; r <= shownRows; ++r) {
-        const Row& cells = frame.row(r);
+        const Row cells = keysOf(frame, r);
         Row& old = shadow_[static_cast<size_t>(r - 1)];
         if (cells == old) continue;
         size_t c = 0;
@@ -123,7 +123,7 @@ std::string ScreenRenderer::frame(const Frame& frame, int shownRows) {
                 }
             }
             out += moveTo(at_, r, static_cast<int>(c) + 1, cells, shownRows, glyphs_);
-            glyphs_.append(out, cellSpan(cells, static_cast<int>(c) + 1, static_cast<int>(end) + 1));
+            appendCells(out, glyphs_, cellSpan(cells, static_cast<int>(c) + 1, static_cast<int>(end) + 1));
             at_ = {r, static_cast<int>(end) + 2};
             c = end + 1;
         }
@@ -132,7 +132,7 @@ std::string ScreenRenderer::frame(const Frame& frame, int shownRows) {
     const int row = std::min(frame.cursorRow, shownRows);
     const int column = std::min(frame.cursorColumn, kColumns);
     if (at_.row != row || at_.column != column) {
-        out += moveTo(at_, row, column, frame.row(row), shownRows, glyphs_);
+        out += moveTo(at_, row, column, keysOf(frame, row), shownRows, glyphs_);
         at_ = {row, column};
     }
     return out;
@@ -141,9 +141,9 @@ std::string ScreenRenderer::frame(const Frame& frame, int shownRows) {
 std::string ScreenRenderer::leave(const Frame& frame, int shownRows) {
     int lastUsed = 0;
     for (int r = 1; r <= shownRows; ++r)
-        if (!blankFrom(frame.row(r), 0)) lastUsed = r;
+        if (!blankFrom(keysOf(frame, r), 0)) lastUsed = r;
     int row = std::min(frame.cursorRow, shownRows);
-    bool cursorRowFree = frame.cursorColumn == 1 && blankFrom(frame.row(row), 0);
+    bool cursorRowFree = frame.cursorColumn == 1 && blankFrom(keysOf(frame, row), 0);
     int target = std::max(cursorRowFree ? row : row + 1, lastUsed + 1);
     if (target <= shownRows) return ansi::cursorTo(target, 1);
     return ansi::cursorTo(shownRows, 1) + "\r\n";

@@ -6,12 +6,13 @@
 #include <string>
 
 #include "console_host.h"
-#include "cp437.h"
+#include "glyphs.h"
+#include "screen_row.h"
 
 class ScreenRenderer {
 public:
-    explicit ScreenRenderer(const GlyphTable& glyphs = GlyphTable::of(TextEncoding::Utf8)) : glyphs_(glyphs) {}
-    using Row = ScreenRow;
+    explicit ScreenRenderer(const Glyphs& glyphs = Glyphs::of(TextEncoding::Utf8)) : glyphs_(glyphs) {}
+    using Row = KeyRow;
     // Where the terminal's cursor is: row 0 when not known; column 81 when
     // it stands behind a row just filled (the terminal's pending wrap).
     struct Cursor {
@@ -29,10 +30,10 @@ public:
     // The fewest bytes that take the cursor from `at` to (row, column): a
     // cursor sequence, CR, CR LF, or the cells of the row written again.
     static std::string moveTo(Cursor at, int row, int column, const Row& cells, int shownRows,
-                              const GlyphTable& glyphs = GlyphTable::of(TextEncoding::Utf8));
+                              const Glyphs& glyphs = Glyphs::of(TextEncoding::Utf8));
 
 private:
-    const GlyphTable& glyphs_;
+    const Glyphs& glyphs_;
     std::array<Row, kRows> shadow_{};
     bool valid_ = false;
     Cursor at_;

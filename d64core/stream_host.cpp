@@ -1,21 +1,18 @@
 // The host on redirected output.
 #include "stream_host.h"
 
-std::string streamText(std::string_view stream, const GlyphTable& glyphs) {
+std::string streamText(std::string_view stream, std::string_view sets, const Glyphs& glyphs) {
     std::string out;
-    size_t start = 0;
-    while (start < stream.size()) {
-        size_t end = stream.find('\n', start);
-        if (end == std::string_view::npos) end = stream.size();
-        glyphs.append(out, stream.substr(start, end - start));
-        if (end < stream.size()) out += '\n';
-        start = end + 1;
+    for (size_t i = 0; i < stream.size(); ++i) {
+        const uint8_t set = i < sets.size() ? static_cast<uint8_t>(sets[i]) : 0;
+        if (stream[i] == '\n') out += '\n';
+        else out.append(glyphs.table(set).text(static_cast<uint8_t>(stream[i])));
     }
     return out;
 }
 
 void StreamHost::present(const Frame& frame) {
-    std::string text = streamText(frame.stream, glyphs_);
+    std::string text = streamText(frame.stream, frame.streamSets, glyphs_);
     if (text.empty()) return;
     out_.send(text);
     lineOpen_ = text.back() != '\n';

@@ -6,13 +6,13 @@
 #include <string_view>
 
 #include "console_host.h"
-#include "cp437.h"
+#include "glyphs.h"
 #include "key_input.h"
 #include "write_all.h"
 
 class StreamHost : public ConsoleHost {
 public:
-    StreamHost(int inFd, int outFd, const GlyphTable& glyphs = GlyphTable::of(TextEncoding::Utf8))
+    StreamHost(int inFd, int outFd, const Glyphs& glyphs = Glyphs::of(TextEncoding::Utf8))
         : out_(outFd), keys_(inFd, false), glyphs_(glyphs) {}
     void present(const Frame& frame) override;
     // Ends a line the program left open.
@@ -27,9 +27,12 @@ public:
 private:
     ProgramOutput out_;
     KeyInput keys_;
-    const GlyphTable& glyphs_;
+    const Glyphs& glyphs_;
     bool lineOpen_ = false;  // the last byte written was not a line end
 };
 
-// The stream text of the console as glyphs with '\n' line ends.
-std::string streamText(std::string_view stream, const GlyphTable& glyphs = GlyphTable::of(TextEncoding::Utf8));
+// The stream text of the console as glyphs with '\n' line ends, each byte
+// in the character set at the same place of sets (code page 437 where sets
+// is shorter).
+std::string streamText(std::string_view stream, std::string_view sets = {},
+                       const Glyphs& glyphs = Glyphs::of(TextEncoding::Utf8));

@@ -13,7 +13,7 @@ constexpr std::string_view kTooSmall = "Terminal too small: 80x24 needed";
 
 }  // namespace
 
-TerminalHost::TerminalHost(int inFd, int outFd, const GlyphTable& glyphs)
+TerminalHost::TerminalHost(int inFd, int outFd, const Glyphs& glyphs)
     : out_(outFd), keys_(inFd, true), lines_(kScrollRows, glyphs), screen_(glyphs) {
     askSize();
 }

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "console_host.h"
-#include "cp437.h"
+#include "glyphs.h"
 #include "key_input.h"
 #include "line_renderer.h"
 #include "screen_renderer.h"
@@ -14,7 +14,7 @@
 
 class TerminalHost : public ConsoleHost {
 public:
-    TerminalHost(int inFd, int outFd, const GlyphTable& glyphs = GlyphTable::of(TextEncoding::Utf8));
+    TerminalHost(int inFd, int outFd, const Glyphs& glyphs = Glyphs::of(TextEncoding::Utf8));
     int startRow() const override { return kScrollRows; }
     bool wantsStream() const override { return false; }
     void present(const Frame& frame) override;

@@ -5,7 +5,7 @@
 #include <initializer_list>
 
 #include "binary_file.h"
-#include "cp437.h"
+#include "glyphs.h"
 #include "geometry.h"
 #include "name_resolution.h"
 #include "program.h"

@@ -413,4 +413,39 @@ TEST(Console, WithoutAStreamTheScreenIsTheSame) {
                                   "\nxxxxx\n  D");
 }
 
+TEST(Console, CellsKeepTheCharacterSetTheyWereWrittenIn) {
+    ScriptedHost host;
+    Console console(host);
+    console.put("A");
+    console.setCharset(Charset::PetsciiLower);
+    console.put("BC");
+    console.setCharset(Charset::Cp437);
+    console.nextZone();
+    console.put("D");
+    const auto pl = static_cast<uint8_t>(Charset::PetsciiLower);
+    EXPECT_EQ(console.frame().setRow(1)[0], 0);
+    EXPECT_EQ(console.frame().setRow(1)[1], pl);
+    EXPECT_EQ(console.frame().setRow(1)[2], pl);
+    EXPECT_EQ(console.frame().setRow(1)[14], 0);
+    // The stream carries them too: "A", "BC", the zone's blanks, "D".
+    EXPECT_EQ(console.frame().streamSets, std::string("\0", 1) + std::string(2, static_cast<char>(pl)) +
+                                              std::string(12, '\0'));
+    // A scroll takes them along; a clear forgets them.
+    for (int i = 0; i < kScrollRows; ++i) console.newLine();
+    EXPECT_EQ(console.frame().setRow(1)[1], 0);
+    console.locate(24, 1);
+    console.setCharset(Charset::Petscii);
+    console.put("x");
+    console.setCharset(Charset::Cp437);
+    console.newLine();
+    EXPECT_EQ(console.frame().setRow(23)[0], static_cast<uint8_t>(Charset::Petscii));
+    console.clear();
+    for (int r = 1; r <= kScrollRows; ++r)
+        for (uint8_t set : console.frame().setRow(r)) EXPECT_EQ(set, 0) << r;
+    // The console's own texts are code page 437 whatever the program set.
+    console.setCharset(Charset::Petscii);
+    console.teletype("R");
+    EXPECT_EQ(console.frame().setRow(1)[0], 0);
+}
+
 }  // namespace

@@ -87,4 +87,21 @@ TEST(ScreenRenderer, LeavesTheCursorBelowTheLastScreen) {
     EXPECT_EQ(r.leave(f.console.frame(), kRows), "\x1b[25H\r\n");
 }
 
+TEST(ScreenRenderer, ACellThatChangesOnlyItsSetIsDrawnAgain) {
+    Fixture f;
+    ScreenRenderer r;
+    f.console.clear();
+    f.console.put("A");
+    r.frame(f.console.frame(), kRows);
+    f.console.locate(1, 1);
+    f.console.setCharset(Charset::PetsciiLower);
+    f.console.put("A");
+    EXPECT_EQ(r.frame(f.console.frame(), kRows), "\ra");
+    // Graphics from outside the basic plane: four bytes each.
+    f.console.locate(1, 1);
+    f.console.setCharset(Charset::Petscii);
+    f.console.put("\xc2\xc2");
+    EXPECT_EQ(r.frame(f.console.frame(), kRows), "\r\U0001FB72\U0001FB72");
+}
+
 }  // namespace

@@ -16,4 +16,11 @@ TEST(Glyphs, StreamTextHasNoControlsButLineEnds) {
     EXPECT_EQ(text.back(), '\n');
 }
 
+TEST(Glyphs, StreamTextShowsEachByteInItsSet) {
+    const std::string sets = std::string(1, '\0') + std::string(2, static_cast<char>(Charset::PetsciiLower)) + '\0';
+    EXPECT_EQ(streamText("AAA\n", sets), "Aaa\n");
+    EXPECT_EQ(streamText("AAA\n", sets, Glyphs::of(TextEncoding::Ascii)), "Aaa\n");
+    EXPECT_EQ(streamText("\xc1", std::string(1, static_cast<char>(Charset::Petscii)), Glyphs::of(TextEncoding::Ascii)), ".");
+}
+
 }  // namespace

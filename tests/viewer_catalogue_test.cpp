@@ -20,6 +20,8 @@
 #include "test_image.h"
 #include "viewer.h"
 #include "viewer_run.h"
+#include "glyphs.h"
+#include "options.h"
 
 namespace {
 
@@ -109,6 +111,66 @@ TEST_F(ViewerCatalogue, NameLineShowsBytesAsStoredWithoutTheFormatLine) {
 
     auto view = run({"g"});
     EXPECT_EQ(view->row(1).substr(0, 22), std::string("Disk: .AB\0CD.\xff", 14) + std::string(8, '\0'));
+}
+
+// A row as a terminal shows it: each cell in its own character set.
+std::string shownRow(const ViewerRun& r, int row) {
+    std::string out;
+    const Frame& frame = r.console.frame();
+    Glyphs::of(TextEncoding::Utf8).append(out, frame.row(row), frame.setRow(row));
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+Invocation withCharset(const std::string& set, const std::string& image) {
+    Invocation invocation;
+    EXPECT_EQ(parseOptions({"--charset=" + set, image}, viewerProgram().options, invocation), "");
+    return invocation;
+}
+
+TEST_F(ViewerCatalogue, TheDisksBytesInTheSetChosenTheViewersOwnInCodePage437) {
+    // "My Games" as a C64 stores it: shifted letters as 193..218.
+    img = ImageBuilder("\xcdY \xc7" "AMES", "I\xc4");
+    img.addEntry(130, "\xd3PIEL 1", {1, 0}, 1);
+    img.write("game.d64");
+    ViewerRun lower(withCharset("petscii-lower", "game"), {});
+    EXPECT_EQ(shownRow(lower, 6), "Disk Name: \"My Games        \"             iD 2a");
+    EXPECT_EQ(shownRow(lower, 8), "\u25BA   Spiel 1          001/PRG    1/0");
+    // The start-up set: graphics where the second has capitals.
+    ViewerRun upper(withCharset("petscii", "game"), {});
+    EXPECT_EQ(shownRow(upper, 6), "Disk Name: \"\u2572Y \U0001FB71" "AMES        \"             I\U0001FB77 2A");
+    // Only the disk's bytes change their set: the rule, the marker, the texts
+    // and the sizes stay code page 437, cell by cell.
+    const Frame& frame = lower.console.frame();
+    for (int column = 1; column <= kColumns; ++column) {
+        const bool name = column >= 13 && column <= 28;
+        const bool idOrDos = column == 43 || column == 44 || column == 46 || column == 47;
+        EXPECT_EQ(frame.setRow(6)[static_cast<size_t>(column - 1)],
+                  name || idOrDos ? static_cast<uint8_t>(Charset::PetsciiLower) : 0) << column;
+        EXPECT_EQ(frame.setRow(8)[static_cast<size_t>(column - 1)],
+                  column >= 5 && column <= 20 ? static_cast<uint8_t>(Charset::PetsciiLower) : 0) << column;
+        EXPECT_EQ(frame.setRow(3)[static_cast<size_t>(column - 1)], 0) << column;
+    }
+    // Code page 437 as before, cell for cell.
+    ViewerRun pc(withCharset("cp437", "game"), {});
+    ViewerRun plain("game", {});
+    EXPECT_EQ(pc.screen(), plain.screen());
+    EXPECT_EQ(pc.console.frame().sets, plain.console.frame().sets);
+}
+
+TEST_F(ViewerCatalogue, TheSectorViewShowsTheDisksBytesInTheSet) {
+    img = ImageBuilder("\xcdY \xc7" "AMES", "ID");
+    img.addFile({"\xd3PIEL", 130, std::string("\x01\x08\xc1\xd3\xda\xd8", 6), {}, {}});
+    img.write("game.d64");
+    ViewerRun view(withCharset("petscii", "game"), {"\r"});
+    EXPECT_EQ(shownRow(view, 1).substr(0, 6), "Disk: ");
+    EXPECT_EQ(view.console.frame().setRow(1)[6], static_cast<uint8_t>(Charset::Petscii));
+    EXPECT_EQ(view.console.frame().setRow(1)[0], 0);
+    // The dump's characters: the link and the load address as dots, then
+    // spade, heart, diamond and club; the hex columns stay the PC's.
+    const std::string dump = shownRow(view, 5);
+    EXPECT_EQ(dump.substr(50), "....\u2660\u2665\u2666\u2663........");
+    for (int column = 1; column <= 50; ++column) EXPECT_EQ(view.console.frame().setRow(5)[static_cast<size_t>(column - 1)], 0);
 }
 
 TEST(ViewerNames, ConvertedForTheScreen) {

@@ -47,7 +47,8 @@ void drawPage(Console& console, const ViewerState& state) {
     for (int item = (state.page - 1) * kLinesPerPage + 1; item <= state.page * kLinesPerPage; ++item) {
         console.tab(5);
         console.put("");
-        console.putLine(lineOf(state, item));
+        putCatalogueLine(console, state, lineOf(state, item));
+        console.newLine();
     }
 }
 

@@ -15,6 +15,19 @@ Text convertName(const uint8_t* bytes, size_t n) {
     return out;
 }
 
+void putDiskText(Console& console, const ViewerState& state, std::string_view text) {
+    console.setCharset(state.charset);
+    console.put(text);
+    console.setCharset(Charset::Cp437);
+}
+
+void putCatalogueLine(Console& console, const ViewerState& state, std::string_view line) {
+    // Two items where the screen has one: both always fit on the row, so
+    // they stand where the one would.
+    putDiskText(console, state, line.substr(0, std::min(line.size(), kNameLength)));
+    console.put(line.substr(std::min(line.size(), kNameLength)));
+}
+
 Step diskInfoScreen(Console& console, ViewerState& state) {
     banner(console);
     state.track = kHeaderSector.track;
@@ -27,12 +40,13 @@ Step diskInfoScreen(Console& console, ViewerState& state) {
     state.diskName = convertName(header.diskName.data(), kNameLength);
     console.put("Disk Name: ");
     console.put("\"");
-    console.put(state.diskName);
+    putDiskText(console, state, state.diskName);
     console.put("\"");
     console.nextZone();
-    console.put(asText(header.diskId));
+    putDiskText(console, state, asText(header.diskId));
     console.put(" ");
-    console.putLine(asText(header.dosType));
+    putDiskText(console, state, asText(header.dosType));
+    console.newLine();
     console.newLine();
 
     if (state.linkTrack != 0) return Step::Catalogue;

@@ -17,6 +17,12 @@ void banner(Console& console);
 // at extPos (1-based).
 Text displayNameOf(const Text& imagePath, int extPos);
 
+// Bytes of the disk (a name, an ID, the dump's characters) as one print
+// item, shown in the viewer's character set.
+void putDiskText(Console& console, const ViewerState& state, std::string_view text);
+// A catalogue line as print items: the file's name in the viewer's set.
+void putCatalogueLine(Console& console, const ViewerState& state, std::string_view line);
+
 Step diskInfoScreen(Console& console, ViewerState& state);
 // Name bytes as shown: 160 becomes 0 (an empty cell), 0..31 become ".".
 Text convertName(const uint8_t* bytes, size_t n);

@@ -4,6 +4,9 @@
 
 namespace {
 
+// The 0-based place of the characters in a dump row, behind the hex columns.
+constexpr size_t kDumpCharactersAt = 50;
+
 // A program loaded here is a BASIC program.
 constexpr int32_t kBasicStart = 2048;
 
@@ -20,10 +23,10 @@ Text selectedLinePart(const ViewerState& state, int start, int count) {
 void drawHeading(Console& c, const ViewerState& state) {
     c.clear();
     c.put("Disk: ");
-    c.put(state.diskName);
+    putDiskText(c, state, state.diskName);
     c.nextZone();
     c.put("File: ");
-    c.put(selectedLinePart(state, 1, 16));
+    putDiskText(c, state, selectedLinePart(state, 1, 16));
     c.nextZone();
     c.put("Image: ");
     c.putLine(state.displayName);
@@ -73,7 +76,14 @@ void drawSector(Console& c, const ViewerState& state) {
     }
 
     c.put(repeatByte(kColumns, kHorizontalLine));
-    for (int r = 1; r <= 16; ++r) c.putLine(dumpRow(state, r));
+    for (int r = 1; r <= 16; ++r) {
+        // The hex columns and the characters as two items, which stand where
+        // one would: the characters are the disk's, in the viewer's set.
+        const Text row = dumpRow(state, r);
+        c.put(row.substr(0, kDumpCharactersAt));
+        putDiskText(c, state, row.substr(kDumpCharactersAt));
+        c.newLine();
+    }
     c.newLine();
 
     if (state.chainMode) {

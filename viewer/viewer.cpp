@@ -110,6 +110,7 @@ int runViewer(Console& console, const Invocation& invocation) {
     // The record is large (the catalogue, the chain): it lives on the heap
     // for the whole run.
     auto state = std::make_unique<ViewerState>();
+    state->charset = charsetNamed(invocation.value("charset")).value_or(Charset::Cp437);
     ProgramLocation where{2, 0};
     return runProgram(console, "TAVIK", where, [&] {
         try {
@@ -125,6 +126,8 @@ namespace {
 
 constexpr ProgramOption kViewerOptions[] = {
     {"list", 'l', nullptr, false, "the images named: disk and catalogue as plain lines", "tavik --list *.d64"},
+    {"charset", 0, "SET", false, "the disk's bytes in SET: cp437, petscii, petscii-lower",
+     "tavik --charset=petscii-lower game", "cp437|petscii|petscii-lower"},
 };
 
 constexpr char kHelpNotes[] =

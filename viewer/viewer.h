@@ -2,7 +2,7 @@
 #pragma once
 
 #include "console.h"
-#include "cp437.h"
+#include "glyphs.h"
 #include "options.h"
 #include "program.h"
 
@@ -14,7 +14,7 @@ int runViewer(Console& console, const Invocation& invocation);
 // file's catalogue line as plain text on standard output, the images that
 // cannot be listed each with a line on standard error. Returns the exit
 // status (1 when any image failed); -1 without --list.
-int listImages(const Invocation& invocation, const GlyphTable& glyphs);
+int listImages(const Invocation& invocation, const Glyphs& glyphs);
 
 // The viewer as a program: its name, options and entries.
 const ProgramInfo& viewerProgram();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "charsets.h"
 #include "geometry.h"
 #include "text.h"
 #include "records.h"
@@ -24,6 +25,7 @@ using ChainTable = std::array<TrackSector, kChainEntries>;
 // Every field starts as 0, false or empty text; later screens rely on it.
 struct ViewerState {
     FileTypeTable fileTypes{};
+    Charset charset = Charset::Cp437;  // the set the disk's own bytes are shown in
     Text imagePath;
     Text displayName;
     bool hasErrorBlock = false;

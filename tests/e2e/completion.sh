@@ -23,6 +23,8 @@ expect() { # NAME EXPECTED WORDS...
   if [ "$(completes "$@")" = "$(printf '%b' "$expected")" ]; then ok "$name"; else bad "$name"; completes "$@"; fi
 }
 expect "tavik: its options" '--list\n' tavik --l
+expect "tavik: the character sets" 'petscii\npetscii-lower\n' tavik --charset pet
+expect "tavik: the character sets after =" 'cp437\npetscii\npetscii-lower\n' tavik --charset = ''
 expect "zanto: its options" '--name\n' zanto --n
 expect "flawmark: all its options" '--error\n--help\n--track\n--version\n-e\n-t\n' flawmark -
 expect "images and folders, any case" 'Mixed.D64\nOTHER.D64\ngame.d64\nsub\n' tavik ''

@@ -22,6 +22,8 @@ printf 'Usage: TAVIK diskimage[.d64]\n\n' >>tavik.help
 options >>tavik.help <<'TXT'
   -l, --list            the images named: disk and catalogue as plain lines
                         e.g. tavik --list *.d64
+      --charset SET     the disk's bytes in SET: cp437, petscii, petscii-lower
+                        e.g. tavik --charset=petscii-lower game
 TXT
 cat >>tavik.help <<'TXT'
                         e.g. tavik -- -old.d64

@@ -23,7 +23,7 @@ stopped_count() { screen | grep -c 'Stopped' || true; }
 suspend() {
   local before i
   before=$(stopped_count)
-  if [ "$1" = key ]; then keys C-z; else pkill -TSTP -x "$2"; fi
+  if [ "$1" = key ]; then keys C-z; else signal_program TSTP "$2"; fi
   for i in $(seq 1 200); do
     [ "$(stopped_count)" -gt "$before" ] && break
     sleep 0.05
@@ -37,20 +37,6 @@ run_in_shell() { shell_type "clear; stty -g >before.stty; $1"; }
 finished_with() { # STATUS: the program has ended with it
   shell_type "echo rc=\$?"
   wait_line "rc=$1" >/dev/null
-}
-
-# same_as_model ARGS KEY...: the terminal shows the model's screen and cursor.
-same_as_model() {
-  local args=$1; shift
-  "$MODEL" tavik "$args" "$@" >model.txt
-  local i
-  for i in $(seq 1 200); do
-    { screen | head -n 25; cursor | sed 's/^/cursor /'; } >term.txt
-    cmp -s model.txt term.txt && return 0
-    sleep 0.05
-  done
-  diff model.txt term.txt | head -20
-  return 1
 }
 
 # back_after HOW PROGRAM WHERE LINE: stops the program (HOW: key or signal),
@@ -172,7 +158,7 @@ check "piped into head: settings restored" same_file before.stty after.stty
 for sig in TERM HUP INT; do
   term_start "'$T' demo; echo AFTER" 80x30
   wait_for "LOCKED REL" >/dev/null
-  pkill -"$sig" -x tavik
+  signal_program "$sig" tavik
   wait_for AFTER >/dev/null
   "$MODEL" tavik demo | head -n 23 >model.txt
   screen | head -n 23 >term.txt

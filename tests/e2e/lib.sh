@@ -61,6 +61,9 @@ term_start() {
   tm set-option -t e2e status off >/dev/null
 }
 screen() { tm capture-pane -p -t e2e; }
+# signal_program SIG NAME: SIG to the program NAME in this test's terminal
+# only (the terminal's session), never to one of a test beside it.
+signal_program() { pkill -"$1" -s "$(tm display-message -p -t e2e '#{pane_pid}')" -x "$2"; }
 
 # shell_start [COLUMNSxROWS]: a fresh terminal running an interactive bash
 # with job control in $WORK, its prompt "$ ".
@@ -85,6 +88,26 @@ shows_line() { screen | grep -qxF -- "$1"; }
 wait_for() { wait_until "$1" shows "$1"; }
 wait_line() { wait_until "the line $1" shows_line "$1"; }
 keys() { tm send-keys -t e2e "$@"; }
+
+# terminal_screen: the terminal's 25 rows and its cursor as the model prints
+# them (tmux counts from 0, the model from 1).
+terminal_screen() {
+  screen | head -n 25
+  tm display-message -p -t e2e '#{cursor_y} #{cursor_x}' | awk '{ printf "cursor %d %d\n", $1 + 1, $2 + 1 }'
+}
+# same_as_model ARGS KEY...: the terminal shows what the viewer's model shows
+# after those keys (model_screen beside the programs; waits up to 10 s).
+same_as_model() {
+  local args=$1 i; shift
+  "$BIN/model_screen" tavik "$args" "$@" >model.txt
+  for i in $(seq 1 200); do
+    terminal_screen >term.txt
+    cmp -s model.txt term.txt && return 0
+    sleep 0.05
+  done
+  diff model.txt term.txt | head -20
+  return 1
+}
 
 # block FIRST COUNT CODE: the 683-byte error block with CODE (octal, as
 # printf takes it) at FIRST..FIRST+COUNT-1 and code 1 elsewhere.

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <sstream>
 #include <string>
+#include <vector>
 
-#include "cp437.h"
+#include "glyphs.h"
 #include "erroradd.h"
 #include "program.h"
 #include "renamer.h"
@@ -39,9 +41,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: model_screen tavik|zanto|flawmark COMMAND-LINE [KEY...]\n");
         return 2;
     }
-    ProgramEntry entry = std::strcmp(argv[1], "tavik") == 0   ? runViewer
-                             : std::strcmp(argv[1], "zanto") == 0 ? runRenamer
-                                                                  : runErrorAdder;
+    const ProgramInfo& program = std::strcmp(argv[1], "tavik") == 0   ? viewerProgram()
+                                 : std::strcmp(argv[1], "zanto") == 0 ? renamerProgram()
+                                                                      : errorAdderProgram();
     ScriptedHost host;
     host.stopWhenDone(true);
     for (int i = 3; i < argc; ++i) {
@@ -49,14 +51,22 @@ int main(int argc, char** argv) {
         if (key.size() == 2 && key[0] == '\0') host.press(key);
         else host.type(key);
     }
+    // The command line's words, its options taken out as the program takes them.
+    std::vector<std::string> words;
+    std::istringstream line(argv[2]);
+    for (std::string word; line >> word;) words.push_back(word);
+    Invocation invocation;
+    if (!parseOptions(words, program.options, invocation).empty()) return 2;
     Console console(host);
     try {
-        entry(console, argv[2]);
+        program.entry(console, invocation);
     } catch (const ScriptDone&) {
     }
+    const Glyphs& glyphs = Glyphs::of(TextEncoding::Utf8);
+    const Frame& frame = console.frame();
     for (int r = 1; r <= kRows; ++r) {
         std::string row;
-        appendGlyphs(row, console.rowText(r));
+        glyphs.append(row, frame.row(r), frame.setRow(r));
         while (!row.empty() && row.back() == ' ') row.pop_back();
         std::printf("%s\n", row.c_str());
     }

@@ -8,32 +8,11 @@ MODEL=$BIN/model_screen
 cp "$BIN/../demo/demo.d64" demo.d64
 cp demo.d64 demo.before
 
-# same_as_model ARGS KEY...: the terminal shows what the model shows after
-# those keys (waiting up to 10 s for the terminal to catch up).
-same_as_model() {
-  local args=$1; shift
-  "$MODEL" tavik "$args" "$@" >model.txt
-  local i
-  for i in $(seq 1 200); do
-    terminal_screen >term.txt
-    cmp -s model.txt term.txt && return 0
-    sleep 0.05
-  done
-  diff model.txt term.txt | head -20
-  return 1
-}
-
 start_viewer() { # ARGS [SIZE]
   rm -f rc before.stty after.stty
   term_start "stty -g >before.stty; '$T' $1; echo \$? >rc; stty -g >after.stty; echo END" "${2:-80x25}"
 }
 ended() { wait_for END >/dev/null && [ "$(cat rc)" = "${1:-0}" ]; }
-
-# cursor_y and cursor_x are 0-based; the model counts from 1.
-terminal_screen() {
-  screen | head -n 25
-  tm display-message -p -t e2e '#{cursor_y} #{cursor_x}' | awk '{ printf "cursor %d %d\n", $1 + 1, $2 + 1 }'
-}
 
 start_viewer demo
 keys=()

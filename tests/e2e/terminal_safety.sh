@@ -31,6 +31,12 @@ walk=()
 for k in $(seq 1 18); do walk+=(--key '\r' --key N --key + --key '\e[B' --key S); done
 run "tavik: every file, sector and error code of the image" "${walk[@]}" --key G --key '1\r' --key '0\r' \
   --key + --key + --key Q --out tavik.out -- "$BIN/tavik" hostile
+for set in petscii petscii-lower; do
+  run "tavik --charset=$set: every file, sector and error code" "${walk[@]}" --key G --key '1\r' --key '0\r' \
+    --key + --key + --key Q --out "tavik-$set.out" -- "$BIN/tavik" --charset=$set hostile
+done
+LC_ALL=C "$PTY" --key Q --out ascii.out -- "$BIN/tavik" --charset=petscii hostile >result.txt
+check "tavik --charset=petscii under the C locale: ASCII only" sh -c "! LC_ALL=C grep -q '[^[:print:][:cntrl:]]' ascii.out"
 run "zanto: the disk name as it stands" --key 'New\r' --out zanto.out -- "$BIN/zanto" hostile.d64
 cp hostile.before hostile.d64
 cp hostile.d64 $'\e[31mx.d64'

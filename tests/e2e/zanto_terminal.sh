@@ -76,7 +76,7 @@ finished
 for sig in TERM HUP INT; do
   run_in_terminal game.d64
   wait_for "New Diskname:"
-  pkill -"$sig" -x zanto
+  signal_program "$sig" zanto
   finished
   check "SIG$sig: terminal settings restored" settings_restored
 done

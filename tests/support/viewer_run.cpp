@@ -9,7 +9,7 @@ Script operator+(Script a, const Script& b) {
 
 std::string shownName(const std::string& name) { return name + std::string(16 - name.size(), '\0'); }
 
-ViewerRun::ViewerRun(const std::string& commandLine, const Script& keys, std::function<void()> action,
+ViewerRun::ViewerRun(const Invocation& commandLine, const Script& keys, std::function<void()> action,
                      size_t beforeKey, bool stopAtWait)
     : console(host) {
     host.stopWhenDone(stopAtWait);

@@ -11,6 +11,7 @@
 #include "console.h"
 #include "screen_rows.h"
 #include "hooked_host.h"
+#include "options.h"
 #include "scripted_host.h"
 
 constexpr int kStillWaiting = -1;  // the status of a run stopped at a wait
@@ -34,7 +35,7 @@ struct ViewerRun {
     int status = kStillWaiting;
 
     // stopAtWait false lets the input run dry instead (a break).
-    ViewerRun(const std::string& commandLine, const Script& keys, std::function<void()> action = {},
+    ViewerRun(const Invocation& commandLine, const Script& keys, std::function<void()> action = {},
               size_t beforeKey = 0, bool stopAtWait = true);
     std::string row(int r) const { return console.rowText(r); }
     std::string screen() const;

@@ -1,4 +1,4 @@
-#include "cp437.h"
+#include "glyphs.h"
 
 #include <gtest/gtest.h>
 
