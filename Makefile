@@ -63,9 +63,13 @@ package: build
 	cd $(BUILD) && cpack -G DEB
 
 # The figures of the benchmarks (bench/), measured in one run on a release
-# build, with glyphs in UTF-8 whatever the machine's locale: bytes per redraw against ncurses and the floor, key latency against
-# the pty round trip, a lone Esc, idle processor time, the chain's cost and
-# the pure parts.
+# build, with glyphs in UTF-8 whatever the machine's locale, each against a
+# reference measured in turn in the same run: bytes per redraw against
+# ncurses and the floor; key latency against the pty round trip, on separate
+# CPUs and on one, a lone Esc and idle processor time; the chain against its
+# bare reads; start-up against cat of the same screen; zanto against the
+# least a rename costs and cc1541, alone and in a folder of 5000 files; peak
+# memory of each program; system calls per key (strace); the pure parts.
 bench:
 	@scripts/ensure-deps bench
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DD64_BENCH=ON -DD64_TESTS=OFF \
@@ -73,7 +77,12 @@ bench:
 	cmake --build $(BENCH_BUILD)
 	LC_ALL=C.UTF-8 $(BENCH_BUILD)/bin/redraw_bytes
 	LC_ALL=C.UTF-8 $(BENCH_BUILD)/bin/pty_latency $(BENCH_BUILD)/bin/tavik
-	$(BENCH_BUILD)/bin/chain_cost
+	LC_ALL=C.UTF-8 $(BENCH_BUILD)/bin/chain_cost $(BENCH_BUILD)/bin/tavik
+	LC_ALL=C.UTF-8 $(BENCH_BUILD)/bin/startup_cost $(BENCH_BUILD)/bin/tavik
+	LC_ALL=C.UTF-8 $(BENCH_BUILD)/bin/rename_cost $(BENCH_BUILD)/bin/zanto $(BENCH_BUILD)/bin/rename_floor
+	LC_ALL=C.UTF-8 $(BENCH_BUILD)/bin/peak_memory $(BENCH_BUILD)/bin/tavik $(BENCH_BUILD)/bin/zanto \
+	  $(BENCH_BUILD)/bin/flawmark $(BENCH_BUILD)/bin/peak_rss $(BENCH_BUILD)/bin/rename_floor
+	LC_ALL=C.UTF-8 $(BENCH_BUILD)/bin/key_syscalls $(BENCH_BUILD)/bin/tavik
 	$(BENCH_BUILD)/bin/pure_parts
 
 clean:

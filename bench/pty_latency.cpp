@@ -1,150 +1,106 @@
-// The built tavik under a pseudo-terminal: from a key written to the last
-// byte of its redraw, against the pty round trip measured in the same run;
-// how soon a lone Esc is taken; and the processor time of a viewer that
-// waits for a key for 3 seconds.
+// The built tavik under a pseudo-terminal, in its sector view: from a `+`
+// written to the pty to the last byte of the redraw it causes, against the
+// pty round trip (an echoing child on the same kind of pty) measured in the
+// same run, key by key in turn with the same random spacing before each;
+// once with the viewer and this driver on separate CPUs, once with both on
+// one CPU. Also how soon a lone Esc is taken, and the processor time of a
+// viewer that waits for a key for 3 seconds.
 //   pty_latency TAVIK
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <poll.h>
-#include <pty.h>
-#include <random>
 #include <string>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 #include <vector>
 
 #include "bench_image.h"
+#include "bench_run.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+constexpr int kKeys = 200;
+constexpr int kWarmKeys = 10;
+constexpr int kQuietMs = 5;  // the end of a frame: nothing more for this long
 
-double micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-struct Child {
-    pid_t pid;
-    int master;
+// One key written to `master`, and the time to the last byte it brought.
+struct Answer {
+    double us;
+    size_t bytes;
 };
 
-Child spawn(char* const argv[]) {
-    struct winsize ws{};
-    ws.ws_col = 80;
-    ws.ws_row = 25;
-    Child c{};
-    c.pid = ::forkpty(&c.master, nullptr, nullptr, &ws);
-    if (c.pid == 0) {
-        ::execv(argv[0], argv);
-        ::_exit(127);
-    }
-    return c;
+Answer press(int master, const char* key) {
+    const auto t0 = Clock::now();
+    if (::write(master, key, 1) != 1) return {0, 0};
+    const Frame f = readFrame(master, t0, kQuietMs, 1000);
+    return {micros(f.last - t0), f.bytes.size()};
 }
 
-// Reads until the output has been quiet for quietMs; returns the time of
-// the last byte read (or `since` when nothing came).
-Clock::time_point drain(int fd, int quietMs, Clock::time_point since) {
-    Clock::time_point last = since;
-    char buf[8192];
-    for (;;) {
-        struct pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, quietMs) <= 0) return last;
-        if (::read(fd, buf, sizeof buf) <= 0) return last;
-        last = Clock::now();
-    }
-}
+struct Phase {
+    std::vector<double> viewer, echo, fixed;
+    size_t frameBytes = 0;
+    int missing = 0;
+};
 
-// A child in raw mode that answers each key with `size` bytes at once, or
-// with the key itself when size is 0; 'q' ends it.
-Child answerer(size_t size) {
-    Child c{};
-    struct winsize ws{};
-    c.pid = ::forkpty(&c.master, nullptr, nullptr, &ws);
-    if (c.pid == 0) {
-        termios t;
-        ::tcgetattr(0, &t);
-        ::cfmakeraw(&t);
-        ::tcsetattr(0, TCSANOW, &t);
-        std::string answer(size, 'a');
-        char b;
-        while (::read(0, &b, 1) == 1) {
-            if (b == 'q') ::_exit(0);
-            if (size == 0) answer.assign(1, b);
-            if (::write(1, answer.data(), answer.size()) < 0) ::_exit(1);
-        }
-        ::_exit(0);
-    }
-    return c;
-}
+// The viewer in its sector view on `childCpu`, this driver on `driverCpu`
+// (-1: wherever the scheduler puts them). Leaves the viewer running in
+// *viewer for the caller to end.
+Phase measure(const std::string& tavik, const std::string& image, int driverCpu, int childCpu, Child* viewer) {
+    pinTo(driverCpu);
+    PtyOptions o;
+    o.cpu = childCpu;
+    Phase ph;
+    *viewer = spawnOnPty({tavik, image}, o);
+    readFrame(viewer->master, Clock::now(), 200);
+    if (::write(viewer->master, "\r", 1) != 1) return ph;
+    readFrame(viewer->master, Clock::now(), 100);
 
-// The pty alone: a child that echoes each byte.
-double roundTrip(int samples) {
-    Child c = answerer(0);
-    drain(c.master, 100, Clock::now());
-    // The same random spacing as the keys below, so that both pay the same
+    // A few keys first: the frame size for the fixed answerer, and the
+    // viewer's code and the image's pages in memory.
+    std::vector<double> sizes;
+    for (int i = 0; i < kWarmKeys; ++i) {
+        ::usleep(3000);
+        sizes.push_back(static_cast<double>(press(viewer->master, "+").bytes));
+    }
+    ph.frameBytes = static_cast<size_t>(median(sizes));
+
+    Child echo = echoer(childCpu);
+    Child fixed = answerer(ph.frameBytes, childCpu);
+    drainQuiet(echo.master, 50);
+    drainQuiet(fixed.master, 50);
+
+    // The same pause before each of the three, so that each pays the same
     // for a processor that has gone idle in between.
-    std::mt19937 random(64);
-    std::vector<double> times;
-    for (int i = 0; i < samples; ++i) {
-        ::usleep(2000 + random() % 10000);
-        const auto t0 = Clock::now();
-        if (::write(c.master, "x", 1) != 1) break;
-        char b;
-        if (::read(c.master, &b, 1) != 1) break;
-        times.push_back(micros(Clock::now() - t0));
-    }
-    if (::write(c.master, "q", 1) != 1) {
-    }
-    ::waitpid(c.pid, nullptr, 0);
-    ::close(c.master);
-    return median(times);
-}
-
-// Keys at random spacing, alternately + and N; the time from each key to
-// the last byte of the answer.
-std::vector<double> keyLatencies(int master, int keys, size_t* bytes = nullptr) {
-    std::mt19937 random(64);
-    std::vector<double> latencies;
-    size_t total = 0;
-    char buf[8192];
-    for (int i = 0; i < keys; ++i) {
-        ::usleep(2000 + random() % 10000);
-        const char* key = i % 2 ? "N" : "+";
-        const auto t0 = Clock::now();
-        if (::write(master, key, 1) != 1) break;
-        // Wait for the first byte, then until the output goes quiet.
-        Clock::time_point last = t0;
-        for (int timeout = 1000;; timeout = 3) {
-            struct pollfd p{master, POLLIN, 0};
-            if (::poll(&p, 1, timeout) <= 0) break;
-            ssize_t n = ::read(master, buf, sizeof buf);
-            if (n <= 0) break;
-            total += static_cast<size_t>(n);
-            last = Clock::now();
+    const std::vector<int> spacing = randomSpacing(kKeys, 2000, 12000);
+    for (int i = 0; i < kKeys; ++i) {
+        ::usleep(static_cast<useconds_t>(spacing[static_cast<size_t>(i)]));
+        const Answer v = press(viewer->master, "+");
+        ::usleep(static_cast<useconds_t>(spacing[static_cast<size_t>(i)]));
+        const Answer e = press(echo.master, "+");
+        ::usleep(static_cast<useconds_t>(spacing[static_cast<size_t>(i)]));
+        const Answer f = press(fixed.master, "+");
+        if (v.bytes == 0 || e.bytes == 0 || f.bytes == 0) {
+            ++ph.missing;
+            continue;
         }
-        latencies.push_back(micros(last - t0));
+        ph.viewer.push_back(v.us);
+        ph.echo.push_back(e.us);
+        ph.fixed.push_back(f.us);
     }
-    if (bytes) *bytes = latencies.empty() ? 0 : total / latencies.size();
-    return latencies;
+    endChild(echo, "q");
+    endChild(fixed, "q");
+    pinTo(-1);
+    return ph;
 }
 
-// The least any program can do: answer each key with `size` bytes at once.
-double answererLatency(size_t size, int keys) {
-    Child c = answerer(size);
-    drain(c.master, 100, Clock::now());
-    const double lat = median(keyLatencies(c.master, keys));
-    if (::write(c.master, "q", 1) != 1) {
-    }
-    ::waitpid(c.pid, nullptr, 0);
-    ::close(c.master);
-    return lat;
+void report(const char* where, const Phase& ph, double goal) {
+    const double v = median(ph.viewer), e = median(ph.echo), f = median(ph.fixed);
+    std::printf("  %s:\n", where);
+    std::printf("    tavik %.0f us (quartiles %.0f-%.0f), pty round trip %.0f us (%.0f-%.0f): %.2f times (goal at most %.1f)\n",
+                v, quantile(ph.viewer, 0.25), quantile(ph.viewer, 0.75), e, quantile(ph.echo, 0.25),
+                quantile(ph.echo, 0.75), e > 0 ? v / e : 0, goal);
+    std::printf("    a program that only answers each key with the same %zu bytes: %.0f us, %.2f times\n", ph.frameBytes,
+                f, e > 0 ? f / e : 0);
+    if (ph.missing) std::printf("    %d keys brought no answer in a second and are left out\n", ph.missing);
 }
 
 }  // namespace
@@ -154,57 +110,56 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: pty_latency TAVIK\n");
         return 2;
     }
-    char dir[] = "/tmp/d64pty-XXXXXX";
-    if (!::mkdtemp(dir)) return 1;
-    std::string image = std::string(dir) + "/bench.d64";
+    const std::string tavik = argv[1];
+    TempDir dir("d64pty");
+    const std::string image = dir.file("bench.d64");
     benchImage().write(image);
-    char* args[] = {argv[1], image.data(), nullptr};
 
-    const double rtt = roundTrip(200);
+    const std::vector<int> cpus = allowedCpus();
+    const int one = cpus.back();
+    const int other = cpus.size() > 1 ? cpus[cpus.size() - 2] : -1;
 
-    // Keys with random spacing: into the chain, then + and N in turn.
-    Child c = spawn(args);
-    drain(c.master, 200, Clock::now());
-    if (::write(c.master, "\r", 1) != 1) return 1;
-    drain(c.master, 100, Clock::now());
-    size_t frameBytes = 0;
-    const std::vector<double> latencies = keyLatencies(c.master, 200, &frameBytes);
+    Child viewer;
+    const Phase apart = measure(tavik, image, cpus.size() > 1 ? one : -1, other, &viewer);
 
     // A lone Esc: in the sector view it ends the run; the first byte of the
     // farewell tells when it was taken.
-    drain(c.master, 50, Clock::now());
+    drainQuiet(viewer.master, 50);
     const auto escAt = Clock::now();
-    if (::write(c.master, "\x1b", 1) != 1) return 1;
-    struct pollfd p{c.master, POLLIN, 0};
-    ::poll(&p, 1, 2000);
+    if (::write(viewer.master, "\x1b", 1) != 1) return 1;
+    struct pollfd p{viewer.master, POLLIN, 0};
+    const bool answered = ::poll(&p, 1, 2000) > 0;
     const double escMs = micros(Clock::now() - escAt) / 1000;
-    drain(c.master, 100, Clock::now());
-    ::waitpid(c.pid, nullptr, 0);
-    ::close(c.master);
+    endChild(viewer);
+
+    const Phase together = measure(tavik, image, one, one, &viewer);
+    endChild(viewer, "Q");
 
     // Idle: started, left waiting for 3 seconds, ended with Q.
-    Child idle = spawn(args);
+    Child idle = spawnOnPty({tavik, image});
     const auto idleStart = Clock::now();
-    while (Clock::now() - idleStart < std::chrono::seconds(3)) drain(idle.master, 100, Clock::now());
-    if (::write(idle.master, "Q", 1) != 1) return 1;
-    drain(idle.master, 100, Clock::now());
-    int status;
+    while (Clock::now() - idleStart < std::chrono::seconds(3)) drainQuiet(idle.master, 100);
     struct rusage usage{};
-    ::wait4(idle.pid, &status, 0, &usage);
-    ::close(idle.master);
-    const double cpu = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-                       (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    endChild(idle, "Q", &usage);
+    const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                       static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 
-    const double lat = median(latencies);
-    const double least = answererLatency(frameBytes, 200);
-    std::printf("key to last byte of the redraw (tavik under a pty, %zu keys, %zu bytes a frame)\n",
-                latencies.size(), frameBytes);
-    std::printf("  median %.0f us, pty round trip %.0f us, ratio %.2f\n", lat, rtt, lat / rtt);
-    std::printf("  a program that only answers each key with %zu bytes: %.0f us, ratio %.2f\n", frameBytes, least,
-                least / rtt);
-    std::printf("lone Esc taken after %.1f ms\n", escMs);
-    std::printf("idle for 3 s (start included): %.4f CPU-seconds\n", cpu);
-    std::remove(image.c_str());
-    ::rmdir(dir);
+    std::printf("key to the last byte of its redraw: + in tavik's sector view under an 80x25 pty, against the\n"
+                "pty round trip (one byte echoed by a raw-mode child), %d keys each, in turn, the same random\n"
+                "spacing of 2 to 12 ms before each; medians\n",
+                kKeys);
+    char where[128];
+    if (cpus.size() > 1)
+        std::snprintf(where, sizeof where, "separate CPUs (driver on CPU %d, programs on CPU %d)", one, other);
+    else
+        std::snprintf(where, sizeof where, "separate CPUs: only one CPU here, so not pinned at all");
+    report(where, apart, 1.3);
+    std::snprintf(where, sizeof where, "one CPU (driver and programs on CPU %d)", one);
+    report(where, together, 1.5);
+    if (!answered)
+        std::printf("lone Esc: no answer within 2 s\n");
+    else
+        std::printf("lone Esc taken after %.1f ms (goal about 20, at most 25)\n", escMs);
+    std::printf("idle for 3 s, start included: %.4f CPU-seconds (goal at most 0.005)\n", cpu);
     return 0;
 }

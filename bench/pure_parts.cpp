@@ -1,13 +1,18 @@
 // The pure parts of the viewer: the screen model turned into terminal
-// bytes, the catalogue built from a directory, the dump rows of a sector.
+// bytes, the catalogue built from a directory, the dump rows of a sector;
+// and the viewer's whole work for one key in the sector view (the screen
+// model drawn again, the sector read from its file, the frame's bytes).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <string>
 #include <unistd.h>
 
+#include "bench_image.h"
 #include "image_builder.h"
+#include "options.h"
 #include "screens.h"
+#include "viewer.h"
 #include "scripted_host.h"
 #include "screen_renderer.h"
 
@@ -70,6 +75,62 @@ void BM_DumpRowsOfASector(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DumpRowsOfASector);
+
+// Presents each frame as the terminal host would (the bytes are counted, not
+// written) and answers each wait with the next key: + and - in turn once in
+// the sector view, one iteration each.
+class KeyLoopHost : public ConsoleHost {
+public:
+    // cold: before each key, the caches are filled with other data, as a
+    // pause of a few milliseconds on a busy machine leaves them.
+    KeyLoopHost(benchmark::State& state, bool cold) : state_(state), cold_(cold) {}
+    bool wantsStream() const override { return false; }
+    void present(const Frame& frame) override { bytes += renderer_.frame(frame, kRows).size(); }
+    void beep() override {}
+    HostKey pollKey() override { return {}; }
+    HostKey waitKey() override {
+        if (started_ && !state_.KeepRunning()) throw Stop{};
+        if (started_ && cold_) {
+            state_.PauseTiming();
+            for (size_t i = 0; i < other_.size(); i += 64) other_[i] = static_cast<char>(other_[i] + 1);
+            state_.ResumeTiming();
+        }
+        const char* key = !started_ ? "\r" : (flip_ = !flip_) ? "+" : "-";
+        started_ = true;
+        return {HostKey::Key, key};
+    }
+    void discardPending() override {}
+    bool interactive() const override { return true; }
+    void pause(int) override {}
+    struct Stop {};
+    size_t bytes = 0;
+
+private:
+    benchmark::State& state_;
+    bool cold_;
+    std::string other_ = std::string(64 << 20, 'x');
+    ScreenRenderer renderer_;
+    bool started_ = false;
+    bool flip_ = false;
+};
+
+void BM_SectorViewKey(benchmark::State& state, bool cold) {
+    char dir[] = "/tmp/d64key-XXXXXX";
+    if (!::mkdtemp(dir)) return;
+    const std::string image = std::string(dir) + "/key.d64";
+    benchImage().write(image);
+    KeyLoopHost host(state, cold);
+    Console console(host);
+    try {
+        runViewer(console, Invocation(image));
+    } catch (const KeyLoopHost::Stop&) {
+    }
+    state.counters["bytes/key"] = benchmark::Counter(static_cast<double>(host.bytes), benchmark::Counter::kAvgIterations);
+    std::remove(image.c_str());
+    ::rmdir(dir);
+}
+BENCHMARK_CAPTURE(BM_SectorViewKey, warm, false);
+BENCHMARK_CAPTURE(BM_SectorViewKey, cold, true)->Iterations(2000);
 
 }  // namespace
 

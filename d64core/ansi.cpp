@@ -7,11 +7,39 @@
 namespace ansi {
 namespace {
 
-std::string csi(int n, char final) { return n == 1 ? std::string("\x1b[") + final : "\x1b[" + std::to_string(n) + final; }
-
 size_t digitCount(int n) { return n >= 100 ? 3 : n >= 10 ? 2 : 1; }
 
+void appendNumber(std::string& out, int n) {
+    char digits[12];
+    int i = 0;
+    do digits[i++] = static_cast<char>('0' + n % 10);
+    while ((n /= 10) > 0);
+    while (i > 0) out += digits[--i];
+}
+
+std::string csi(int n, char final) {
+    std::string out;
+    appendCsi(out, n, final);
+    return out;
+}
+
 }  // namespace
+
+void appendCsi(std::string& out, int n, char final) {
+    out += "\x1b[";
+    if (n != 1) appendNumber(out, n);
+    out += final;
+}
+
+void appendCursorTo(std::string& out, int row, int column) {
+    out += "\x1b[";
+    if (row != 1 || column != 1) appendNumber(out, row);
+    if (column != 1) {
+        out += ';';
+        appendNumber(out, column);
+    }
+    out += 'H';
+}
 
 std::string cursorUp(int n) { return csi(n, 'A'); }
 std::string cursorDown(int n) { return csi(n, 'B'); }
@@ -26,9 +54,9 @@ size_t cursorToLength(int row, int column) {
 }
 
 std::string cursorTo(int row, int column) {
-    if (row == 1 && column == 1) return std::string(kHome);
-    if (column == 1) return "\x1b[" + std::to_string(row) + "H";
-    return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+    std::string out;
+    appendCursorTo(out, row, column);
+    return out;
 }
 
 namespace {

@@ -14,6 +14,9 @@ std::string cursorDown(int n);             // CSI n B
 std::string cursorForward(int n);          // CSI n C
 std::string cursorBack(int n);             // CSI n D
 std::string cursorTo(int row, int column); // CSI row ; column H, CSI row H, CSI H
+// The same, appended: CSI n final (CSI final for n = 1), and cursorTo.
+void appendCsi(std::string& out, int n, char final);
+void appendCursorTo(std::string& out, int row, int column);
 inline constexpr std::string_view kEraseLineRight = "\x1b[K";
 inline constexpr std::string_view kHome = "\x1b[H";
 inline constexpr std::string_view kEraseScreen = "\x1b[2J";

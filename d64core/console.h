@@ -24,11 +24,9 @@ class Console {
 public:
     explicit Console(ConsoleHost& host);
 
-    // Print items: the fit rule, then the bytes.
-    void put(std::string_view text);
-    // The character set of the glyphs written from now on: code page 437
-    // unless bytes of a disk are shown in another.
-    void setCharset(Charset charset) { charset_ = static_cast<uint8_t>(charset); }
+    // Print items: the fit rule, then the bytes, shown in the character set
+    // (code page 437 but where bytes of a disk are shown in another).
+    void put(std::string_view text, Charset charset = Charset::Cp437);
     void newLine();
     // A print item that ends the line.
     void putLine(std::string_view text);
@@ -90,11 +88,15 @@ private:
     // The next key: one typed ahead, else the host's.
     HostKey nextKey();
     void beginOutput();
-    void writeByte(uint8_t b);
-    void putCell(uint8_t b);
-    void putGlyph(uint8_t b);
+    // Bytes written in a character set (`set`, a Charset's number): the
+    // console's own texts are code page 437.
+    void writeByte(uint8_t b, uint8_t set = 0);
+    void putCell(uint8_t b, uint8_t set = 0);
+    void putGlyph(uint8_t b, uint8_t set = 0);
+    size_t glyphRun(std::string_view text) const;
+    void putGlyphs(std::string_view text, uint8_t set);
     void lineStep(bool toStream = true);
-    void streamByte(uint8_t b);
+    void streamByte(uint8_t b, uint8_t set = 0);
     void streamLineEnd();
     void streamEndOpenLine();
     void scrollArea();
@@ -110,15 +112,6 @@ private:
     Frame frame_;
     ScreenRow savedRow25_{};
     SetRow savedSets25_{};
-    uint8_t charset_ = 0;
-    // Code page 437 while it lives: the console's own text, whatever the
-    // program set.
-    struct OwnText {
-        explicit OwnText(Console& c) : console(c), saved(c.charset_) { c.charset_ = 0; }
-        ~OwnText() { console.charset_ = saved; }
-        Console& console;
-        uint8_t saved;
-    };
     bool pendingScroll_ = false;
     bool editing_ = false;
     int editRow_ = 0;     // where the edited line starts

@@ -23,12 +23,11 @@ const Zone& zoneOf(int track) {
 
 template <size_t N>
 std::array<uint8_t, N> readBytes(const std::string& imagePath, int32_t position) {
-    BinaryFile file;
-    file.openForCheck(imagePath);
-    Text bytes = file.read(position, static_cast<int>(N));
-    file.close();
     std::array<uint8_t, N> out;
-    std::copy(bytes.begin(), bytes.end(), out.begin());
+    BinaryFile file;
+    file.openForReading(imagePath);
+    file.readInto(position, out.data(), N);
+    file.close();
     return out;
 }
 

@@ -42,6 +42,8 @@ int32_t sectorPosition(int track, int sector);
 ImageKind imageKindOf(int32_t length);
 
 // One read of an image, opened read-only and closed again; bytes behind the
-// end of the file read as 0. Failures are RunErrors of the file layer.
+// end of the file read as 0. Failures are RunErrors of the file layer. That
+// the image is a regular file is checked once, when a run begins
+// (BinaryFile::openForCheck), not at each read.
 SectorBuffer readSector(const std::string& imagePath, int track, int sector);
 ErrorBlock readErrorBlock(const std::string& imagePath);

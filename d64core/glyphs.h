@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string>
@@ -46,6 +47,11 @@ public:
     // 1 to 4 bytes.
     size_t length(uint8_t byte) const { return glyphs_[byte].length; }
     std::string_view text(uint8_t byte) const { return {glyphs_[byte].bytes, glyphs_[byte].length}; }
+    // The glyph's bytes copied to out, which has room for 4; their number.
+    size_t copy(uint8_t byte, char* out) const {
+        std::memcpy(out, glyphs_[byte].bytes, 4);
+        return glyphs_[byte].length;
+    }
     TextEncoding encoding() const { return encoding_; }
 
 private:

@@ -38,10 +38,14 @@ struct {
     volatile sig_atomic_t leaveFd = -1;
     volatile sig_atomic_t resized = 0;
     volatile sig_atomic_t resumed = 0;
-    // A pipe that a handler writes a byte into, so that a wait in poll()
-    // wakes however the signal and the wait fall.
-    int wakeRead = -1;
-    int wakeWrite = -1;
+    // The keys are read through keyFd, a duplicate of the input. A handler
+    // points keyFd at wakeFd, a descriptor that cannot be read (the write
+    // end of a pipe), so that a read about to begin when the signal comes
+    // fails at once instead of sleeping through it; `redirected` says so
+    // until the wait points keyFd at the input again.
+    volatile sig_atomic_t keyFd = -1;
+    volatile sig_atomic_t wakeFd = -1;
+    volatile sig_atomic_t redirected = 0;
 } gTerminal;
 
 void restoreTerminal() {
@@ -64,10 +68,8 @@ void writeLeaveBytes() {
 }
 
 void wake() {
-    if (gTerminal.wakeWrite >= 0) {
-        ssize_t ignored = ::write(gTerminal.wakeWrite, "!", 1);
-        (void)ignored;
-    }
+    gTerminal.redirected = 1;
+    if (gTerminal.keyFd >= 0 && gTerminal.wakeFd >= 0) ::dup2(gTerminal.wakeFd, gTerminal.keyFd);
 }
 
 void onFatalSignal(int sig) {
@@ -105,6 +107,7 @@ void onStop(int sig) {
     // Where no stop came (an orphaned process group), nothing continued us.
     takeTerminal();
     gTerminal.resumed = 1;
+    wake();
     struct sigaction sa{};
     sigemptyset(&sa.sa_mask);
     sa.sa_handler = onStop;
@@ -112,19 +115,13 @@ void onStop(int sig) {
     errno = saved;
 }
 
-void drainWakePipe() {
-    char bytes[64];
-    while (::read(gTerminal.wakeRead, bytes, sizeof bytes) > 0) {
-    }
-}
-
 }  // namespace
 
 void installSignalHandlers() {
     int fds[2];
-    if (gTerminal.wakeRead < 0 && ::pipe2(fds, O_NONBLOCK | O_CLOEXEC) == 0) {
-        gTerminal.wakeRead = fds[0];
-        gTerminal.wakeWrite = fds[1];
+    if (gTerminal.wakeFd < 0 && ::pipe2(fds, O_CLOEXEC) == 0) {
+        ::close(fds[0]);
+        gTerminal.wakeFd = fds[1];
     }
     struct sigaction sa{};
     sigemptyset(&sa.sa_mask);
@@ -150,6 +147,9 @@ void setLeaveBytes(int outFd, std::string_view bytes) {
 
 KeyInput::KeyInput(int fd, bool outputIsTerminal)
     : fd_(fd), terminal_(::isatty(fd) == 1), decoder_(!terminal_) {
+    keyFd_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (keyFd_ < 0) keyFd_ = fd;
+    else gTerminal.keyFd = keyFd_;
     if (!terminal_ || ::tcgetattr(fd, &gTerminal.saved) != 0) return;
     struct termios raw = gTerminal.saved;
     // Keys arrive one by one and unechoed; Ctrl-C, Ctrl-S, Ctrl-V and Ctrl-Z
@@ -171,22 +171,34 @@ KeyInput::KeyInput(int fd, bool outputIsTerminal)
 KeyInput::~KeyInput() {
     gTerminal.rawWanted = 0;
     restoreTerminal();
+    if (keyFd_ != fd_) {
+        gTerminal.keyFd = -1;
+        ::close(keyFd_);
+    }
+}
+
+void KeyInput::unredirect() {
+    if (!gTerminal.redirected) return;
+    gTerminal.redirected = 0;
+    if (keyFd_ != fd_) ::dup3(fd_, keyFd_, O_CLOEXEC);
 }
 
 bool KeyInput::readMore(int timeoutMs) {
     if (ended_) return false;
-    struct pollfd p[2] = {{fd_, POLLIN, 0}, {gTerminal.wakeRead, POLLIN, 0}};
-    const int ready = ::poll(p, gTerminal.wakeRead >= 0 ? 2 : 1, timeoutMs);
-    if (ready <= 0) return false;
-    if (p[1].revents & POLLIN) drainWakePipe();
-    if (!(p[0].revents & (POLLIN | POLLHUP | POLLERR))) return false;
+    // A wait with a time limit polls first; one without reads at once.
+    if (timeoutMs >= 0) {
+        struct pollfd p{keyFd_, POLLIN, 0};
+        if (::poll(&p, 1, timeoutMs) <= 0 || !(p.revents & (POLLIN | POLLHUP | POLLERR))) return false;
+    }
     char buffer[512];
-    ssize_t got = ::read(fd_, buffer, sizeof buffer);
+    ssize_t got = ::read(keyFd_, buffer, sizeof buffer);
     if (got > 0) {
         decoder_.feed(std::string_view(buffer, static_cast<size_t>(got)));
         return true;
     }
-    if (got == 0 || (errno != EINTR && errno != EAGAIN)) ended_ = true;
+    // A signal came: the wait looks at its events.
+    if (got < 0 && (errno == EINTR || errno == EAGAIN || (errno == EBADF && gTerminal.redirected))) return false;
+    ended_ = true;
     return got == 0;
 }
 
@@ -200,6 +212,7 @@ HostKey KeyInput::keyOf(const KeyText& key) {
 }
 
 HostKey KeyInput::poll() {
+    unredirect();
     if (auto k = decoder_.next(false)) return keyOf(*k);
     readMore(0);
     if (auto k = decoder_.next(false)) return keyOf(*k);
@@ -214,6 +227,9 @@ HostKey KeyInput::poll() {
 
 HostKey KeyInput::wait() {
     for (;;) {
+        // Pointed at the input again before the events are looked at: a
+        // signal after this makes the next read fail at once.
+        unredirect();
         if (gTerminal.resized || gTerminal.resumed) return {HostKey::None, {}};
         if (auto k = decoder_.next(false)) {
             HostKey key = keyOf(*k);

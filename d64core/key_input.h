@@ -43,11 +43,16 @@ public:
     TerminalEvents takeEvents();
 
 private:
+    // More bytes for the decoder, waiting at most timeoutMs (-1: until
+    // they come or a signal does).
     bool readMore(int timeoutMs);
+    // Reads come from the input again after a signal turned them away.
+    void unredirect();
     // A key, or None after a typed Ctrl-Z, which suspends the program.
     HostKey keyOf(const KeyText& key);
 
     int fd_;
+    int keyFd_ = -1;  // where keys are read: a duplicate of fd_
     bool terminal_;
     bool ended_ = false;
     KeyDecoder decoder_;

@@ -137,7 +137,6 @@ Text Console::lineInput(std::string_view prompt, std::string_view answer) {
 }
 
 Text Console::lineInput(std::string_view prompt) {
-    OwnText ownText{*this};
     beginOutput();
     for (char c : prompt) writeByte(static_cast<uint8_t>(c));
 

@@ -2,6 +2,7 @@
 #include "screen_renderer.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "ansi.h"
 #include "glyphs.h"
@@ -44,8 +45,8 @@ void appendAlong(std::string& out, const Glyphs& glyphs, const KeyRow& cells, in
     switch (how) {
     case Along::Stay: break;
     case Along::Cells: appendCells(out, glyphs, cellSpan(cells, from, to - 1)); break;
-    case Along::Forward: out += ansi::cursorForward(to - from); break;
-    case Along::Back: out += ansi::cursorBack(from - to); break;
+    case Along::Forward: ansi::appendCsi(out, to - from, 'C'); break;
+    case Along::Back: ansi::appendCsi(out, from - to, 'D'); break;
     case Along::Return: {
         out += '\r';
         Along rest;
@@ -56,41 +57,61 @@ void appendAlong(std::string& out, const Glyphs& glyphs, const KeyRow& cells, in
     }
 }
 
+// How the cursor leaves the row it is on, before it goes along the target row.
+enum class Lead { Absolute, None, Return, ReturnLineFeed, Up, Down };
+
 }  // namespace
 
-std::string ScreenRenderer::moveTo(Cursor at, int row, int column, const Row& cells, int shownRows,
-                                   const Glyphs& glyphs) {
-    // Each way is weighed by its length; only the shortest is built.
-    std::string bestLead;
+void ScreenRenderer::appendMove(std::string& out, Cursor at, int row, int column, const Row& cells, int shownRows,
+                                const Glyphs& glyphs) {
+    // Each way is weighed by its length; only the shortest is written.
     size_t bestCost = ansi::cursorToLength(row, column);
+    Lead bestLead = Lead::Absolute;
     int bestFrom = 0;
     Along bestAlong = Along::Stay;
-    auto consider = [&](std::string lead, int from) {
+    auto consider = [&](Lead lead, size_t leadCost, int from) {
         Along how;
-        const size_t cost = lead.size() + alongCost(glyphs, cells, from, column, how);
+        const size_t cost = leadCost + alongCost(glyphs, cells, from, column, how);
         if (cost < bestCost) {
             bestCost = cost;
-            bestLead = std::move(lead);
+            bestLead = lead;
             bestFrom = from;
             bestAlong = how;
         }
     };
+    const int rows = std::abs(row - at.row);
     if (at.row == row) {
-        consider("\r", 1);
-        if (at.column <= kColumns) consider("", at.column);
+        consider(Lead::Return, 1, 1);
+        if (at.column <= kColumns) consider(Lead::None, 0, at.column);
     } else if (at.row != 0) {
-        if (row == at.row + 1 && row <= shownRows) consider("\r\n", 1);
-        if (at.column <= kColumns)
-            consider(row < at.row ? ansi::cursorUp(at.row - row) : ansi::cursorDown(row - at.row), at.column);
+        if (row == at.row + 1 && row <= shownRows) consider(Lead::ReturnLineFeed, 2, 1);
+        if (at.column <= kColumns) consider(row < at.row ? Lead::Up : Lead::Down, ansi::csiLength(rows), at.column);
     }
-    if (bestFrom == 0) return ansi::cursorTo(row, column);
-    std::string out = std::move(bestLead);
+    switch (bestLead) {
+    case Lead::Absolute: ansi::appendCursorTo(out, row, column); return;
+    case Lead::None: break;
+    case Lead::Return: out += '\r'; break;
+    case Lead::ReturnLineFeed: out += "\r\n"; break;
+    case Lead::Up: ansi::appendCsi(out, rows, 'A'); break;
+    case Lead::Down: ansi::appendCsi(out, rows, 'B'); break;
+    }
     appendAlong(out, glyphs, cells, bestFrom, column, bestAlong);
+}
+
+std::string ScreenRenderer::moveTo(Cursor at, int row, int column, const Row& cells, int shownRows,
+                                   const Glyphs& glyphs) {
+    std::string out;
+    appendMove(out, at, row, column, cells, shownRows, glyphs);
     return out;
 }
 
 std::string ScreenRenderer::frame(const Frame& frame, int shownRows) {
     std::string out;
+    appendFrame(out, frame, shownRows);
+    return out;
+}
+
+void ScreenRenderer::appendFrame(std::string& out, const Frame& frame, int shownRows) {
     if (!valid_) {
         out += ansi::kHome;
         out += ansi::kEraseScreen;
@@ -116,13 +137,13 @@ std::string ScreenRenderer::frame(const Frame& frame, int shownRows) {
                 size_t last = kColumns - 1;
                 while (cells[last] == old[last]) --last;
                 if (last - c + 1 > ansi::kEraseLineRight.size()) {
-                    out += moveTo(at_, r, static_cast<int>(c) + 1, cells, shownRows, glyphs_);
+                    appendMove(out, at_, r, static_cast<int>(c) + 1, cells, shownRows, glyphs_);
                     out += ansi::kEraseLineRight;
                     at_ = {r, static_cast<int>(c) + 1};
                     break;
                 }
             }
-            out += moveTo(at_, r, static_cast<int>(c) + 1, cells, shownRows, glyphs_);
+            appendMove(out, at_, r, static_cast<int>(c) + 1, cells, shownRows, glyphs_);
             appendCells(out, glyphs_, cellSpan(cells, static_cast<int>(c) + 1, static_cast<int>(end) + 1));
             at_ = {r, static_cast<int>(end) + 2};
             c = end + 1;
@@ -132,10 +153,9 @@ std::string ScreenRenderer::frame(const Frame& frame, int shownRows) {
     const int row = std::min(frame.cursorRow, shownRows);
     const int column = std::min(frame.cursorColumn, kColumns);
     if (at_.row != row || at_.column != column) {
-        out += moveTo(at_, row, column, keysOf(frame, row), shownRows, glyphs_);
+        appendMove(out, at_, row, column, keysOf(frame, row), shownRows, glyphs_);
         at_ = {row, column};
     }
-    return out;
 }
 
 std::string ScreenRenderer::leave(const Frame& frame, int shownRows) {

@@ -22,6 +22,8 @@ public:
 
     // Only the cells that changed since the last frame, on rows 1..shownRows.
     std::string frame(const Frame& frame, int shownRows);
+    // The same, appended to out.
+    void appendFrame(std::string& out, const Frame& frame, int shownRows);
     // The cursor below the last screen, so the shell prompt does not cover it.
     std::string leave(const Frame& frame, int shownRows);
     // The terminal's contents are lost (a resize): the next frame repaints all.
@@ -31,6 +33,9 @@ public:
     // cursor sequence, CR, CR LF, or the cells of the row written again.
     static std::string moveTo(Cursor at, int row, int column, const Row& cells, int shownRows,
                               const Glyphs& glyphs = Glyphs::of(TextEncoding::Utf8));
+    // The same, appended to out.
+    static void appendMove(std::string& out, Cursor at, int row, int column, const Row& cells, int shownRows,
+                           const Glyphs& glyphs);
 
 private:
     const Glyphs& glyphs_;

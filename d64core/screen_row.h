@@ -45,7 +45,12 @@ inline std::span<const CellKey> cellSpan(const KeyRow& cells, int from, int to) 
 }
 
 inline void appendCells(std::string& out, const Glyphs& glyphs, std::span<const CellKey> cells) {
-    for (CellKey key : cells) out.append(glyphs.table(static_cast<uint8_t>(key >> 8)).text(static_cast<uint8_t>(key)));
+    // Each glyph's 4 stored bytes go in at once; the string is then cut to
+    // the bytes that count.
+    size_t end = out.size();
+    out.resize(end + 4 * cells.size());
+    for (CellKey key : cells) end += glyphs.table(static_cast<uint8_t>(key >> 8)).copy(static_cast<uint8_t>(key), &out[end]);
+    out.resize(end);
 }
 
 inline size_t cellLength(const Glyphs& glyphs, CellKey key) {

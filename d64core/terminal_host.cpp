@@ -46,7 +46,11 @@ void TerminalHost::present(const Frame& frame) {
         bell_ = false;
         return;
     }
-    std::string out = screenMode_ ? screen_.frame(frame, shownRows()) : lines_.frame(frame);
+    // One buffer for every frame: its room stays from one to the next.
+    std::string& out = frameBytes_;
+    out.clear();
+    if (screenMode_) screen_.appendFrame(out, frame, shownRows());
+    else out = lines_.frame(frame);
     if (bell_) {
         out += '\a';
         bell_ = false;

@@ -3,6 +3,7 @@
 // whole 80x25 screen; and the terminal's suspends and resizes.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "console_host.h"
@@ -48,4 +49,5 @@ private:
     // The last frame presented, shown again after a resize or a resume; it
     // lives in the console, which outlives the host's use of it.
     const Frame* last_ = nullptr;
+    std::string frameBytes_;
 };

@@ -108,6 +108,32 @@ TEST(BinaryFile, ReadsZerosBehindTheEnd) {
     EXPECT_EQ(f.length(), kPlainLength);
 }
 
+// The reads of a run open the image without looking at its kind: a name
+// that has come to lead to a folder or a FIFO fails at the read as it would
+// have at the check, and a short file fills the rest of the buffer with 0.
+TEST(BinaryFile, ReadsOfACheckedImage) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("folder"));
+    ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    for (const char* name : {"folder", "fifo"}) {
+        BinaryFile f;
+        uint8_t out[4];
+        EXPECT_EQ(runErrorOf([&] {
+                      f.openForReading(dir.file(name));
+                      f.readInto(1, out, sizeof out);
+                  }),
+                  53)
+            << name;
+    }
+    writeFile(dir.file("game.d64"), "ab");
+    BinaryFile f;
+    f.openForReading(dir.file("game.d64"));
+    uint8_t out[4] = {9, 9, 9, 9};
+    f.readInto(1, out, sizeof out);
+    EXPECT_EQ(std::string(out, out + 4), std::string("ab\0\0", 4));
+    EXPECT_EQ(runErrorOf([&] { BinaryFile().openForReading(dir.file("missing.d64")); }), 53);
+}
+
 TEST(BinaryFile, WriteReplacesAndExtends) {
     TempDir dir;
     writeFile(dir.file("a.d64"), "abcd");

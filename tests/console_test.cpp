@@ -417,9 +417,7 @@ TEST(Console, CellsKeepTheCharacterSetTheyWereWrittenIn) {
     ScriptedHost host;
     Console console(host);
     console.put("A");
-    console.setCharset(Charset::PetsciiLower);
-    console.put("BC");
-    console.setCharset(Charset::Cp437);
+    console.put("BC", Charset::PetsciiLower);
     console.nextZone();
     console.put("D");
     const auto pl = static_cast<uint8_t>(Charset::PetsciiLower);
@@ -434,18 +432,21 @@ TEST(Console, CellsKeepTheCharacterSetTheyWereWrittenIn) {
     for (int i = 0; i < kScrollRows; ++i) console.newLine();
     EXPECT_EQ(console.frame().setRow(1)[1], 0);
     console.locate(24, 1);
-    console.setCharset(Charset::Petscii);
-    console.put("x");
-    console.setCharset(Charset::Cp437);
+    console.put("x", Charset::Petscii);
     console.newLine();
     EXPECT_EQ(console.frame().setRow(23)[0], static_cast<uint8_t>(Charset::Petscii));
     console.clear();
     for (int r = 1; r <= kScrollRows; ++r)
         for (uint8_t set : console.frame().setRow(r)) EXPECT_EQ(set, 0) << r;
-    // The console's own texts are code page 437 whatever the program set.
-    console.setCharset(Charset::Petscii);
+    // A tab inside the item keeps the item's set; what follows the item is
+    // code page 437 again, as are the console's own texts.
+    console.put("a\tb", Charset::Petscii);
+    console.put("c");
     console.teletype("R");
-    EXPECT_EQ(console.frame().setRow(1)[0], 0);
+    const auto p = static_cast<uint8_t>(Charset::Petscii);
+    for (size_t column : {0, 1, 7, 8}) EXPECT_EQ(console.frame().setRow(1)[column], p) << column;
+    EXPECT_EQ(console.frame().setRow(1)[9], 0);
+    EXPECT_EQ(console.frame().setRow(1)[10], 0);
 }
 
 }  // namespace

@@ -94,13 +94,11 @@ TEST(ScreenRenderer, ACellThatChangesOnlyItsSetIsDrawnAgain) {
     f.console.put("A");
     r.frame(f.console.frame(), kRows);
     f.console.locate(1, 1);
-    f.console.setCharset(Charset::PetsciiLower);
-    f.console.put("A");
+    f.console.put("A", Charset::PetsciiLower);
     EXPECT_EQ(r.frame(f.console.frame(), kRows), "\ra");
     // Graphics from outside the basic plane: four bytes each.
     f.console.locate(1, 1);
-    f.console.setCharset(Charset::Petscii);
-    f.console.put("\xc2\xc2");
+    f.console.put("\xc2\xc2", Charset::Petscii);
     EXPECT_EQ(r.frame(f.console.frame(), kRows), "\r\U0001FB72\U0001FB72");
 }
 

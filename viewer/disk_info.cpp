@@ -16,9 +16,7 @@ Text convertName(const uint8_t* bytes, size_t n) {
 }
 
 void putDiskText(Console& console, const ViewerState& state, std::string_view text) {
-    console.setCharset(state.charset);
-    console.put(text);
-    console.setCharset(Charset::Cp437);
+    console.put(text, state.charset);
 }
 
 void putCatalogueLine(Console& console, const ViewerState& state, std::string_view line) {

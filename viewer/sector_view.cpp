@@ -80,8 +80,9 @@ void drawSector(Console& c, const ViewerState& state) {
         // The hex columns and the characters as two items, which stand where
         // one would: the characters are the disk's, in the viewer's set.
         const Text row = dumpRow(state, r);
-        c.put(row.substr(0, kDumpCharactersAt));
-        putDiskText(c, state, row.substr(kDumpCharactersAt));
+        const std::string_view all = row;
+        c.put(all.substr(0, kDumpCharactersAt));
+        putDiskText(c, state, all.substr(kDumpCharactersAt));
         c.newLine();
     }
     c.newLine();
@@ -141,16 +142,16 @@ void gotoSector(Console& c, ViewerState& s) {
 // the same bytes as characters.
 Text dumpRow(const ViewerState& state, int r) {
     static constexpr char kHex[] = "0123456789ABCDEF";
-    Text hex, chars;
-    for (int k = 0; k < 16; ++k) {
-        const int position = 16 * (r - 1) + k + 1;  // 1-based in the sector
+    Text row(kDumpCharactersAt + 16, ' ');
+    for (size_t k = 0; k < 16; ++k) {
+        const int position = 16 * (r - 1) + static_cast<int>(k) + 1;  // 1-based in the sector
         const uint8_t b = state.sectorBuffer[static_cast<size_t>(position - 1)];
-        hex += kHex[b / 16];
-        hex += kHex[b % 16];
-        hex += state.linkTrack == 0 && position == state.linkSector ? '\\' : ' ';
-        chars += b < 32 ? '.' : static_cast<char>(b);
+        row[3 * k] = kHex[b / 16];
+        row[3 * k + 1] = kHex[b % 16];
+        if (state.linkTrack == 0 && position == state.linkSector) row[3 * k + 2] = '\\';
+        row[kDumpCharactersAt + k] = b < 32 ? '.' : static_cast<char>(b);
     }
-    return hex + "  " + chars;
+    return row;
 }
 
 Step sectorView(Console& console, ViewerState& state) {

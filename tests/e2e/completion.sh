@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Bash completion of the three programs: their options, and image files
 # (names ending in .d64 in any case) and folders for the image.
-#   completion.sh BIN-DIR SHIM COMPLETION-FILE
-COMPLETION=$(readlink -f "$3")
+#   completion.sh BIN-DIR COMPLETION-FILE
+COMPLETION=$(readlink -f "$2")
 . "$(dirname "$0")/lib.sh"
 mkdir -p disks/sub
 touch disks/game.d64 disks/OTHER.D64 disks/Mixed.D64 disks/notes.txt disks/game.prg

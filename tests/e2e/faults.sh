@@ -30,19 +30,19 @@ check "read-only image, flawmark: no success claimed" sh -c "! grep -q 'Operatio
 unchanged "read-only image, flawmark" before.d64 game.d64
 
 # Reads that fail with an I/O error.
-printf 'q' | D64_FAULT=read:EIO LD_PRELOAD=$SHIM "$BIN/tavik" game >out.txt; rc=$?
+printf 'q' | with_fault read:EIO "$BIN/tavik" game >out.txt; rc=$?
 check "read error, tavik: its own report, status 1" sh -c "[ $rc -eq 1 ] && grep -qF 'Program Terminated.   ErrorCode: 57 ' out.txt"
 unchanged "read error, tavik" before.d64 game.d64
-printf '\n' | D64_FAULT=read:EIO LD_PRELOAD=$SHIM "$BIN/zanto" game.d64 >out.txt
+printf '\n' | with_fault read:EIO "$BIN/zanto" game.d64 >out.txt
 check "read error, zanto: goes on without the old name" sh -c "grep -q 'Current Diskname is:' out.txt && tail -n 1 out.txt | grep -qx 'Aborted.'"
 unchanged "read error, zanto" before.d64 game.d64
 
 # Writes that fail, and a disk that fills up.
 for fault in write:EIO write:ENOSPC sync:EIO; do
-  printf 'New\n' | D64_FAULT=$fault LD_PRELOAD=$SHIM "$BIN/zanto" game.d64 >out.txt
+  printf 'New\n' | with_fault $fault "$BIN/zanto" game.d64 >out.txt
   check "$fault, zanto: no success claimed" sh -c "! grep -q 'Operation Complete' out.txt"
   unchanged "$fault, zanto" before.d64 game.d64
-  printf '18\n23\n' | D64_FAULT=$fault LD_PRELOAD=$SHIM "$BIN/flawmark" game >out.txt
+  printf '18\n23\n' | with_fault $fault "$BIN/flawmark" game >out.txt
   check "$fault, flawmark: no success claimed" sh -c "! grep -q 'Operation Complete' out.txt"
   unchanged "$fault, flawmark" before.d64 game.d64
 done

@@ -54,7 +54,7 @@ check "file size limit: image byte-identical" same_file game.d64 plain.d64
 for fault in write:ENOSPC:"Disk full" sync:EIO:"Device I/O error"; do
   spec=${fault%:*}; message=${fault##*:}
   cp plain.d64 game.d64
-  printf '18\n23\n' | D64_FAULT=$spec LD_PRELOAD=$SHIM "$F" game >out.txt; rc=$?
+  printf '18\n23\n' | with_fault $spec "$F" game >out.txt; rc=$?
   check "$spec: $message reported" sh -c "[ $rc -eq 255 ] && tail -n 1 out.txt | grep -q '^$message in module FLAWMARK'"
   check "$spec: no success claimed" sh -c "! grep -q 'Operation Complete' out.txt"
   check "$spec: image byte-identical" same_file game.d64 plain.d64

@@ -4,9 +4,9 @@
 # project, nothing on standard error, no file made or changed (they run in an
 # empty folder that must stay empty), and on a terminal the same plain text
 # without a size check or a key awaited.
-#   help_version.sh BIN-DIR SHIM VERSION
+#   help_version.sh BIN-DIR VERSION
 . "$(dirname "$0")/lib.sh"
-VERSION=$3
+VERSION=$2
 rule=$(printf '─%.0s' $(seq 1 80))
 
 # options OPTION-LINES: the Options block of a --help.

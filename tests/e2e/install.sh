@@ -2,10 +2,10 @@
 # cmake --install: the three programs in bin/ and their manual pages in
 # share/man/man1/ of the prefix, and nothing else; the same under DESTDIR for
 # a staged install; the installed programs run, and man finds their pages.
-#   install.sh BIN-DIR SHIM CMAKE BUILD-DIR MAN-DIR
-CMAKE=$3
-BUILD=$(readlink -f "$4")
-MAN=$(readlink -f "$5")
+#   install.sh BIN-DIR CMAKE BUILD-DIR MAN-DIR
+CMAKE=$2
+BUILD=$(readlink -f "$3")
+MAN=$(readlink -f "$4")
 . "$(dirname "$0")/lib.sh"
 programs="flawmark tavik zanto"
 

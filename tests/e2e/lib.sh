@@ -2,21 +2,18 @@
 # by cc1541 (a D64 tool independent of this project), and a tmux terminal.
 set -u
 BIN=$(cd "$1" && pwd)
-SHIM=${2:+$(readlink -f "$2")}
 WORK=$(mktemp -d)
 TMUX_SOCKET="d64e2e-$$-0"
 sessions=0
 passed=0
 failed=0
 trap 'tmux -L "$TMUX_SOCKET" kill-server 2>/dev/null; rm -rf "$WORK"' EXIT
-# A preloaded shim must not upset a sanitized build.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-verify_asan_link_order=0}
 # The programs write glyphs as the locale says: UTF-8 here, whatever the
 # machine's own locale is.
 export LC_ALL=C.UTF-8
 cd "$WORK" || exit 1
 
-for tool in cc1541 tmux; do
+for tool in cc1541 tmux strace; do
   command -v "$tool" >/dev/null || { echo "missing tool: $tool (make test installs it)"; exit 1; }
 done
 
@@ -47,6 +44,18 @@ name_hex() { dd if="$1" bs=1 skip=91536 count=16 2>/dev/null | od -An -tx1 | tr 
 same_but_name() {
   cmp -s <(head -c 91536 "$1") <(head -c 91536 "$2") &&
     cmp -s <(tail -c +91553 "$1") <(tail -c +91553 "$2")
+}
+
+# with_fault OP:ERRNO COMMAND...: COMMAND with each read, write or sync
+# (OP) of an image (a *.d64 file here) failing with ERRNO, injected by
+# strace; its exit status is the command's. (A leak check cannot run under
+# a tracer.)
+with_fault() {
+  local op=${1%%:*} err=${1#*:} call image paths=()
+  case $op in read) call=pread64 ;; write) call=pwrite64 ;; sync) call=fsync ;; esac
+  shift
+  for image in "$PWD"/*.d64 "$PWD"/*.D64; do [ -e "$image" ] && paths+=(-P "$image"); done
+  ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o /dev/null "${paths[@]}" -e trace="$call" -e inject="$call:error=$err" "$@"
 }
 
 tm() { tmux -L "$TMUX_SOCKET" "$@"; }

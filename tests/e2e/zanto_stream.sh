@@ -67,12 +67,12 @@ check "missing file: not created" sh -c '[ ! -e missing.d64 ] && [ ! -e MISSING.
 for fault in write:EIO:"Device I/O error" write:ENOSPC:"Disk full" sync:EIO:"Device I/O error"; do
   spec=${fault%:*}; message=${fault##*:}
   cp game.d64 before.d64
-  printf 'Newname\n' | D64_FAULT=$spec LD_PRELOAD=$SHIM "$Z" game.d64 >out.txt; rc=$?
+  printf 'Newname\n' | with_fault $spec "$Z" game.d64 >out.txt; rc=$?
   check "$spec: reports $message, status 1" sh -c "[ $rc -eq 1 ] && tail -n 2 out.txt | head -n 1 | grep -qx '' && tail -n 1 out.txt | grep -qx '$message'"
   check "$spec: no success claimed" sh -c "! grep -q 'Operation Complete' out.txt"
   check "$spec: image unchanged" same_file before.d64 game.d64
 done
-printf 'Newname\n' | D64_FAULT=write:EACCES LD_PRELOAD=$SHIM "$Z" game.d64 >out.txt
+printf 'Newname\n' | with_fault write:EACCES "$Z" game.d64 >out.txt
 check "refused write: file-name message" sh -c "tail -n 1 out.txt | grep -qx 'Please check the filename and try again.'"
 
 finish
