@@ -30,7 +30,8 @@ struct Frame {
     bool fullScreen = false;  // the program has placed the cursor or cleared the screen
     bool labelsShown = false; // row 25 holds the function-key labels of the line editor
     // While an answer is typed: the rows from the one its prompt is on to
-    // its last; 0 when no answer is typed.
+    // the one its end is on (a row it filled before it was shortened is no
+    // longer one of them); 0 when no answer is typed.
     int answerFirstRow = 0;
     int answerLastRow = 0;
     std::string stream;     // bytes in order, '\n' line ends

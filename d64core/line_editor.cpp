@@ -103,10 +103,12 @@ void Console::editMakeRows(int rows) {
 // Draws the edited line from its start, blanks what a longer line showed
 // before, and leaves the cursor at the edit position.
 void Console::drawEditLine(const Text& line, size_t shownBefore, size_t editPos) {
-    if (!line.empty()) editMakeRows(static_cast<int>((editColumn_ - 1 + static_cast<long>(line.size()) - 1) / kColumns));
+    // The rows below the first that the prompt and the line fill now.
+    const int textRows = line.empty() ? 0 : static_cast<int>((editColumn_ - 1 + static_cast<long>(line.size()) - 1) / kColumns);
+    editMakeRows(textRows);
     // A line begun on row 25 does not go on in the row below it.
     frame_.answerFirstRow = editRow_ == kRows ? 0 : editRow_;
-    frame_.answerLastRow = editRow_ == kRows ? 0 : editRow_ + editRows_;
+    frame_.answerLastRow = editRow_ == kRows ? 0 : editRow_ + textRows;
     int r, c;
     for (size_t i = 0; i < std::max(line.size(), shownBefore); ++i) {
         editCell(i, r, c);

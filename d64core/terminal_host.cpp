@@ -16,6 +16,7 @@ constexpr std::string_view kTooSmall = "Terminal too small: 80x24 needed";
 TerminalHost::TerminalHost(int inFd, int outFd, const Glyphs& glyphs)
     : out_(outFd), keys_(inFd, true), lines_(kScrollRows, glyphs), screen_(glyphs) {
     askSize();
+    lines_.setWidth(columns_);
 }
 
 void TerminalHost::askSize() {
@@ -72,8 +73,13 @@ void TerminalHost::handleEvents() {
         }
         tooSmall_ = false;
         if (last_) present(*last_);
-    } else if (events.resumed && last_) {
-        out_.send(lines_.resume(*last_));
+    } else if (last_) {
+        if (events.resumed) {
+            lines_.setWidth(columns_);
+            out_.send(lines_.resume(*last_));
+        } else {
+            out_.send(lines_.resize(*last_, columns_));
+        }
     }
 }
 

@@ -350,7 +350,7 @@ TEST(LineEditor, CtrlTTogglesTheLabelLine) {
 }
 
 TEST(LineEditor, TheFrameNamesTheRowsOfTheAnswer) {
-    // An answer that wraps from row 3 onto row 4, then one on the next row.
+    // An answer that wraps from row 3 onto row 4 and is cut back to row 3.
     struct RowsHost : ScriptedHost {
         std::vector<std::pair<int, int>> rows;
         void present(const Frame& frame) override {
@@ -360,10 +360,12 @@ TEST(LineEditor, TheFrameNamesTheRowsOfTheAnswer) {
     } host;
     Console console(host);
     console.locate(3, 1);
-    host.type(std::string(85, 'x') + "\r");
+    host.type(std::string(85, 'x'));
+    host.type("\b\b\b\b\b\b\b\r");  // back onto row 3
     console.lineInput("? ");
     EXPECT_EQ(host.rows.front(), std::make_pair(3, 3));
-    EXPECT_EQ(host.rows.back(), std::make_pair(3, 4));
+    EXPECT_EQ(host.rows[85], std::make_pair(3, 4));
+    EXPECT_EQ(host.rows.back(), std::make_pair(3, 3));
     console.show();
     EXPECT_EQ(console.frame().answerFirstRow, 0);
     EXPECT_EQ(console.frame().answerLastRow, 0);

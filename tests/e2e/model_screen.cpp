@@ -1,7 +1,9 @@
 // Prints the screen model of a program after a script of keys, as the
 // terminal should show it: 25 rows of UTF-8 glyphs without trailing blanks,
-// then the cursor. The keys are named as tmux send-keys names them.
-//   model_screen tavik|zanto|flawmark COMMAND-LINE [KEY...]
+// then the cursor. The keys are named as tmux send-keys names them. With
+// --answer, the answer being typed instead: its prompt and text as one
+// line (without trailing blanks), then the place of the cursor in it.
+//   model_screen [--answer] tavik|zanto|flawmark COMMAND-LINE [KEY...]
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -27,18 +29,36 @@ KeyText keyNamed(const std::string& name) {
         {"Right", scanKey(scan::kRight)}, {"Home", scanKey(scan::kHome)},   {"End", scanKey(scan::kEnd)},
         {"F1", scanKey(scan::kF1)},       {"Enter", KeyText(1, '\r')},      {"Escape", KeyText(1, '\x1b')},
         {"BSpace", KeyText(1, '\b')},    {"Tab", KeyText(1, '\t')},        {"C-c", KeyText(1, '\x03')},
-        {"Space", KeyText(1, ' ')},
+        {"Space", KeyText(1, ' ')},       {"DC", scanKey(scan::kDel)},      {"IC", scanKey(scan::kIns)},
+        {"C-Left", scanKey(scan::kCtrlLeft)}, {"C-Right", scanKey(scan::kCtrlRight)},
     };
     for (const auto& n : named)
         if (name == n.name) return n.key;
     return name;
 }
 
+// The prompt and the answer, the rows the frame names for them joined, and
+// the cursor's place in that text.
+int printAnswer(const Frame& frame, const Glyphs& glyphs) {
+    if (frame.answerFirstRow == 0) return 1;
+    std::string text;
+    for (int r = frame.answerFirstRow; r <= frame.answerLastRow; ++r) glyphs.append(text, frame.row(r), frame.setRow(r));
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    const int offset = (frame.cursorRow - frame.answerFirstRow) * kColumns + std::min(frame.cursorColumn, kColumns) - 1;
+    std::printf("%s\noffset %d\n", text.c_str(), offset);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool answer = argc > 1 && std::strcmp(argv[1], "--answer") == 0;
+    if (answer) {
+        --argc;
+        ++argv;
+    }
     if (argc < 3) {
-        std::fprintf(stderr, "usage: model_screen tavik|zanto|flawmark COMMAND-LINE [KEY...]\n");
+        std::fprintf(stderr, "usage: model_screen [--answer] tavik|zanto|flawmark COMMAND-LINE [KEY...]\n");
         return 2;
     }
     const ProgramInfo& program = std::strcmp(argv[1], "tavik") == 0   ? viewerProgram()
@@ -64,6 +84,7 @@ int main(int argc, char** argv) {
     }
     const Glyphs& glyphs = Glyphs::of(TextEncoding::Utf8);
     const Frame& frame = console.frame();
+    if (answer) return printAnswer(frame, glyphs);
     for (int r = 1; r <= kRows; ++r) {
         std::string row;
         glyphs.append(row, frame.row(r), frame.setRow(r));

@@ -9,9 +9,8 @@ const std::string kBlank = " ";
 
 }  // namespace
 
-TerminalModel::TerminalModel() {
-    for (auto& row : cells_) row.fill(kBlank);
-}
+TerminalModel::TerminalModel(int columns)
+    : columns_(columns), cells_(kRows, std::vector<std::string>(static_cast<size_t>(columns), kBlank)) {}
 
 void TerminalModel::lineFeed() {
     if (row_ < kRows) {
@@ -19,11 +18,11 @@ void TerminalModel::lineFeed() {
         return;
     }
     std::rotate(cells_.begin(), cells_.begin() + 1, cells_.end());
-    cells_.back().fill(kBlank);
+    cells_.back().assign(static_cast<size_t>(columns_), kBlank);
 }
 
 void TerminalModel::put(std::string glyph) {
-    if (column_ > kColumns) {
+    if (column_ > columns_) {
         column_ = 1;
         lineFeed();
     }
@@ -45,21 +44,21 @@ bool TerminalModel::sequence(std::string_view params, char final) {
         }
     }
     const int n = std::max(a, 1);
-    const int column = std::min(column_, kColumns);
+    const int column = std::min(column_, columns_);
     switch (final) {
     case 'A': row_ = std::max(row_ - n, 1), column_ = column; return !second;
     case 'B': row_ = std::min(row_ + n, kRows), column_ = column; return !second;
-    case 'C': column_ = std::min(column + n, kColumns); return !second;
+    case 'C': column_ = std::min(column + n, columns_); return !second;
     case 'D': column_ = std::max(column - n, 1); return !second;
     case 'H':
         row_ = std::clamp(std::max(a, 1), 1, kRows);
-        column_ = std::clamp(std::max(b, 1), 1, kColumns);
+        column_ = std::clamp(std::max(b, 1), 1, columns_);
         return true;
     case 'K':
-        for (int c = column; c <= kColumns; ++c) cells_[static_cast<size_t>(row_ - 1)][static_cast<size_t>(c - 1)] = kBlank;
+        for (int c = column; c <= columns_; ++c) cells_[static_cast<size_t>(row_ - 1)][static_cast<size_t>(c - 1)] = kBlank;
         return params.empty();
     case 'J':
-        for (auto& row : cells_) row.fill(kBlank);
+        for (auto& row : cells_) row.assign(static_cast<size_t>(columns_), kBlank);
         return params == "2";
     default: return false;
     }
