@@ -4,14 +4,19 @@ _d64tools() {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
     local options i
     case ${COMP_WORDS[0]##*/} in
-    tavik) options="--list -l --charset --help --version" ;;
+    tavik) options="--list -l --map -m --charset --color --help --version" ;;
     zanto) options="--name -n --help --version" ;;
     flawmark) options="--track -t --error -e --help --version" ;;
     esac
     # The character sets, after --charset and after --charset= (which bash
-    # splits at the "=").
+    # splits at the "="); when to colour, after --color= only (a word after
+    # "--color " is an image).
     if [[ $prev == --charset || ($prev == = && ${COMP_WORDS[COMP_CWORD - 2]} == --charset) ]]; then
         mapfile -t COMPREPLY < <(compgen -W "cp437 petscii petscii-lower" -- "$cur")
+        return 0
+    fi
+    if [[ $prev == = && ${COMP_WORDS[COMP_CWORD - 2]} == --color ]]; then
+        mapfile -t COMPREPLY < <(compgen -W "auto always never" -- "$cur")
         return 0
     fi
     # The value of an option is the user's own.

@@ -81,7 +81,9 @@ bool matchesPattern(std::string_view body, std::string_view pattern) {
 
 }  // namespace
 
-std::vector<std::string> foreignControls(std::string_view bytes) {
+std::string foreground(int colour) { return "\x1b[3" + std::to_string(colour) + "m"; }
+
+std::vector<std::string> foreignControls(std::string_view bytes, std::span<const std::string_view> alsoAllowed) {
     std::vector<std::string> foreign;
     for (size_t i = 0; i < bytes.size(); ++i) {
         uint8_t c = static_cast<uint8_t>(bytes[i]);
@@ -95,10 +97,10 @@ std::vector<std::string> foreignControls(std::string_view bytes) {
             }
             size_t end = std::min(j, bytes.size() - 1);
             std::string_view sequence = bytes.substr(i, end - i + 1);
+            const auto matches = [&](std::string_view p) { return matchesPattern(sequence.substr(2), p); };
             bool allowed = csi && j < bytes.size() &&
-                           std::any_of(std::begin(kAllowed), std::end(kAllowed), [&](std::string_view p) {
-                               return matchesPattern(sequence.substr(2), p);
-                           });
+                           (std::any_of(std::begin(kAllowed), std::end(kAllowed), matches) ||
+                            std::any_of(alsoAllowed.begin(), alsoAllowed.end(), matches));
             if (!allowed) foreign.emplace_back(sequence);
             i = end;
         } else if ((c < 32 && c != '\r' && c != '\n' && c != '\a') || c == 127) {

@@ -2,6 +2,7 @@
 // that finds every control sequence in a byte string that is not one of them.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,10 +24,16 @@ inline constexpr std::string_view kEraseScreen = "\x1b[2J";
 // The set, as (parameter pattern, final byte): '#' stands for decimal digits.
 inline constexpr std::string_view kAllowed[] = {"#A", "A", "#B", "B", "#C", "C", "#D", "D",
                                                 "#;#H", "#H", "H", "K", "2J"};
+// The colours of tavik --map, its only sequences (and only with colour):
+// CSI 3 N m in front of a run of cells, CSI 0 m behind it.
+std::string foreground(int colour);
+inline constexpr std::string_view kResetAttributes = "\x1b[0m";
+inline constexpr std::string_view kMapColours[] = {"31m", "32m", "33m", "36m", "0m"};
 // The control sequences and control characters in bytes that are not this
-// program's own (every ESC outside the set above, C0 controls other than CR,
-// LF and BEL, DEL, and C1 controls in their UTF-8 form).
-std::vector<std::string> foreignControls(std::string_view bytes);
+// program's own (every ESC outside the set above and alsoAllowed, C0
+// controls other than CR, LF and BEL, DEL, and C1 controls in their UTF-8
+// form).
+std::vector<std::string> foreignControls(std::string_view bytes, std::span<const std::string_view> alsoAllowed = {});
 // The length of CSI n X (CSI X for n = 1), for weighing moves.
 size_t csiLength(int n);
 // The length of cursorTo(row, column).

@@ -61,11 +61,13 @@ std::string parseOptions(const std::vector<std::string>& args, std::span<const P
     std::string shortOptions = "-:";
     std::vector<struct option> longOptions;
     for (size_t i = 0; i < all.size(); ++i) {
-        const int has = all[i].valueName ? required_argument : no_argument;
+        const int has = all[i].implicitValue ? optional_argument
+                        : all[i].valueName     ? required_argument
+                                               : no_argument;
         longOptions.push_back({all[i].name, has, nullptr, static_cast<int>(256 + i)});
         if (all[i].shortName) {
             shortOptions += all[i].shortName;
-            if (all[i].valueName) shortOptions += ':';
+            if (all[i].valueName) shortOptions += all[i].implicitValue ? "::" : ":";
         }
     }
     longOptions.push_back({nullptr, 0, nullptr, 0});
@@ -102,7 +104,9 @@ std::string parseOptions(const std::vector<std::string>& args, std::span<const P
         for (const ProgramOption& o : all)
             if (!option && o.shortName == c) option = &o;
         if (!option) return "unknown option " + quoted(argv[static_cast<size_t>(optind) - 1]);
-        const std::string value = option->valueName ? optarg : "";
+        const std::string value = !option->valueName ? ""
+                                  : optarg           ? optarg
+                                                     : option->implicitValue;
         if (option->number && !isDecimalNumber(value))
             return "--" + std::string(option->name) + " takes a whole number from -32768 to 32767, not " + quoted(value);
         if (option->choices && !isChoice(option->choices, value)) {

@@ -17,6 +17,9 @@ struct ProgramOption {
     const char* help;              // what it does, in --help: a line of at most 54 characters
     const char* example = nullptr; // a command line that uses it, shown below
     const char* choices = nullptr; // the values it takes, as "a|b|c"; nullptr: any
+    // The value of the option written without one ("--color"), which makes
+    // the value optional: it is then given as "--name=VALUE" only.
+    const char* implicitValue = nullptr;
 };
 
 class Invocation {

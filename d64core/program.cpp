@@ -53,7 +53,8 @@ int printHelp(const ProgramInfo& program, const Glyphs& glyphs) {
     for (const ProgramOption& option : options) {
         std::string left = option.shortName ? std::string("  -") + option.shortName + ", --" : std::string("      --");
         left += option.name;
-        if (option.valueName) left += std::string(" ") + option.valueName;
+        if (option.valueName)
+            left += (option.implicitValue ? "[=" + std::string(option.valueName) + "]" : " " + std::string(option.valueName));
         left.resize(std::max<size_t>(left.size() + 2, 24), ' ');
         text += left + option.help + "\n";
         if (option.example) text += std::string(24, ' ') + "e.g. " + option.example + "\n";

@@ -42,6 +42,13 @@ HeaderSector headerOf(const SectorBuffer& s) {
             bytesAt<2>(s, headerField::kDosType)};
 }
 
+uint8_t bamFreeCount(const SectorBuffer& header, int track) { return header[4 * static_cast<size_t>(track)]; }
+
+bool bamMarksFree(const SectorBuffer& header, int track, int sector) {
+    const uint8_t byte = header[4 * static_cast<size_t>(track) + 1 + static_cast<size_t>(sector / 8)];
+    return (byte >> (sector % 8) & 1) != 0;
+}
+
 DirectoryEntry entryOf(const SectorBuffer& s, int slot) {
     size_t at = slotOffset(slot);
     return {s[at + entryField::kType],
@@ -65,3 +72,5 @@ bool isListedFileType(uint8_t type) {
     return (type >= 1 && type <= 4) || (type >= 128 && type <= 132) || (type >= 160 && type <= 164) ||
            (type >= 192 && type <= 196);
 }
+
+bool isRelativeFileType(uint8_t type) { return isListedFileType(type) && (type & 7) == 4; }

@@ -51,6 +51,12 @@ struct HeaderSector {
 };
 HeaderSector headerOf(const SectorBuffer& sector);
 
+// The block availability map in the header sector: for track t (1..35)
+// byte 4t counts the track's free sectors and bytes 4t+1..4t+3 hold a bit
+// per sector (sector s: bit s mod 8 of byte 4t+1+s div 8), set when free.
+uint8_t bamFreeCount(const SectorBuffer& header, int track);
+bool bamMarksFree(const SectorBuffer& header, int track, int sector);
+
 // A directory sector holds eight 32-byte slots; slot 1's first two bytes are
 // the sector's link.
 constexpr int kSlotsPerSector = 8;
@@ -60,6 +66,8 @@ constexpr size_t kType = 2;          // 0: an empty slot
 constexpr size_t kFirstTrack = 3;
 constexpr size_t kFirstSector = 4;
 constexpr size_t kName = 5;          // 16 bytes, padded with 160
+constexpr size_t kSideSectorTrack = 21;   // a relative file's side-sector chain
+constexpr size_t kSideSectorSector = 22;
 constexpr size_t kBlocks = 30;       // 2 bytes
 }  // namespace entryField
 
@@ -92,3 +100,6 @@ FileTypeTable makeFileTypeTable();
 // The catalogue lists a slot only when its type byte is one of these:
 // 1..4, 128..132, 160..164 or 192..196.
 bool isListedFileType(uint8_t type);
+// A listed type whose low three bits are 4: a relative file, which has a
+// side-sector chain besides its data.
+bool isRelativeFileType(uint8_t type);

@@ -1,5 +1,6 @@
 // libFuzzer target: the viewer's steps on an image of any length and a short
-// script of keys, through the scripted console.
+// script of keys, through the scripted console; and the map of every image
+// of a length the viewer takes.
 //   input: byte 0 = n (the script's length, at most 48), n key bytes, then
 //   the image bytes.
 // Extended keys are written as byte 0 followed by the scan code.
@@ -8,6 +9,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "disk_map.h"
 #include "exit_status.h"
 #include "scripted_host.h"
 #include "viewer.h"
@@ -51,5 +53,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Every end of the viewer is orderly: a quit, or a message (or input
     // that ran out) and status 1; never the standard report.
     if (status != kExitSuccess && status != kExitFailure) std::abort();
+
+    if (imageKindOf(static_cast<int32_t>(image.size())) != ImageKind::Unsupported) {
+        const DiskMap map = mapDisk({reinterpret_cast<const uint8_t*>(image.data()), image.size()}, Charset::Petscii);
+        const std::string text = mapText(map, Glyphs::of(TextEncoding::Utf8), false);
+        // Without colour the map holds no control byte but its line ends.
+        for (char c : text)
+            if ((static_cast<uint8_t>(c) < 32 && c != '\n') || c == 127) std::abort();
+    }
     return 0;
 }

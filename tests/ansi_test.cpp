@@ -11,4 +11,12 @@ TEST(EscapeSet, RecognisesOwnAndForeignSequences) {
     }
 }
 
+TEST(EscapeSet, TheMapsColoursOnlyWhereAllowed) {
+    const std::string colours = ansi::foreground(2) + "##" + std::string(ansi::kResetAttributes) + ansi::foreground(6) + "H";
+    EXPECT_EQ(ansi::foreignControls(colours).size(), 3u);
+    EXPECT_TRUE(ansi::foreignControls(colours, ansi::kMapColours).empty());
+    for (std::string bad : {"\x1b[34m", "\x1b[1m", "\x1b[m", "\x1b[31;1m"})
+        EXPECT_FALSE(ansi::foreignControls(bad, ansi::kMapColours).empty()) << bad.substr(1);
+}
+
 }  // namespace

@@ -24,7 +24,7 @@ Parsed parse(const ProgramInfo& program, const std::vector<std::string>& args) {
     p.malformed = parseOptions(args, program.options, invocation);
     if (p.malformed.empty() && program.checkOptions) p.malformed = program.checkOptions(invocation);
     p.commandLine = invocation.commandLine();
-    for (const char* name : {"list", "name", "track", "error", "help", "version"})
+    for (const char* name : {"list", "map", "color", "name", "track", "error", "help", "version"})
         if (invocation.has(name)) p.options.emplace_back(name, invocation.value(name));
     return p;
 }
@@ -69,6 +69,14 @@ TEST(Options, EachProgramsLines) {
         {errorAdderProgram(), {"-t", "32768", "-e", "1", "g"}, "--track takes a whole number from -32768 to 32767, not '32768'", "", {}},
         {errorAdderProgram(), {"-t", "", "-e", "1", "g"}, "--track takes a whole number from -32768 to 32767, not ''", "", {}},
         {viewerProgram(), {"--list"}, "--list needs an image", "", {}},
+        {viewerProgram(), {"-m", "a", "b"}, "", "a b", {{"map", ""}}},
+        {viewerProgram(), {"--map", "--color", "a"}, "", "a", {{"map", ""}, {"color", "always"}}},
+        {viewerProgram(), {"--color=never", "--map", "a"}, "", "a", {{"map", ""}, {"color", "never"}}},
+        {viewerProgram(), {"--map", "--color", "never", "a"}, "", "never a", {{"map", ""}, {"color", "always"}}},
+        {viewerProgram(), {"--map", "--color=red", "a"}, "--color takes one of auto, always, never, not 'red'", "", {}},
+        {viewerProgram(), {"--map"}, "--map needs an image", "", {}},
+        {viewerProgram(), {"--color", "a"}, "--color goes with --map", "", {}},
+        {viewerProgram(), {"-l", "-m", "a"}, "--list and --map go one at a time", "", {}},
     };
     for (const auto& c : cases) {
         std::string line;

@@ -53,8 +53,14 @@ void ImageBuilder::setHeaderLink(TrackSector link) {
     sector(18, 0)[1] = link.sector;
 }
 
-void ImageBuilder::markUsed(TrackSector ts) {
-    used_.at(indexOf(ts.track, ts.sector)) = true;
+void ImageBuilder::markUsed(TrackSector ts) { setFree(ts, false); }
+
+void ImageBuilder::setFree(TrackSector ts, bool free) {
+    used_.at(indexOf(ts.track, ts.sector)) = !free;
+    writeBam();
+}
+
+void ImageBuilder::writeBam() {
     // The BAM: per track a free count and three bitmap bytes (1 = free).
     SectorBuffer& bam = sector(18, 0);
     for (int t = 1; t <= kTrackCount; ++t) {
@@ -143,7 +149,26 @@ TrackSector ImageBuilder::addFile(const File& file) {
             s[1] = static_cast<uint8_t>(n + 1);  // the last byte in use, counting the link
         }
     }
-    addEntry(file.type, file.name, chain.front(), file.blocks.value_or(static_cast<uint16_t>(count)));
+    std::vector<TrackSector> side;
+    while (side.size() < static_cast<size_t>(file.sideSectors)) side.push_back(allocate());
+    for (size_t i = 0; i < side.size(); ++i) {
+        SectorBuffer& s = sector(side[i].track, side[i].sector);
+        s[0] = i + 1 < side.size() ? side[i + 1].track : 0;
+        s[1] = i + 1 < side.size() ? side[i + 1].sector : 255;
+        s[2] = static_cast<uint8_t>(i);
+        for (size_t k = 0; k < 120 && i * 120 + k < chain.size(); ++k) {
+            s[16 + 2 * k] = chain[i * 120 + k].track;
+            s[17 + 2 * k] = chain[i * 120 + k].sector;
+        }
+    }
+    const uint16_t blocks = static_cast<uint16_t>(count + side.size());
+    addEntry(file.type, file.name, chain.front(), file.blocks.value_or(blocks));
+    if (!side.empty()) {
+        const size_t slot = static_cast<size_t>(slotsUsed_ - 1);
+        SectorBuffer& entries = sector(18, directory_[slot / kSlotsPerSector].sector);
+        entries[slotOffset(static_cast<int>(slot % kSlotsPerSector) + 1) + entryField::kSideSectorTrack] = side[0].track;
+        entries[slotOffset(static_cast<int>(slot % kSlotsPerSector) + 1) + entryField::kSideSectorSector] = side[0].sector;
+    }
     return chain.front();
 }
 

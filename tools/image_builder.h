@@ -29,12 +29,19 @@ public:
         std::string data;     // the file's bytes (a PRG's load address first)
         std::optional<uint16_t> blocks;  // the size shown; the real count when empty
         std::optional<TrackSector> start; // where the chain starts; the next free sector otherwise
+        // A relative file's side sectors: that many blocks chained after
+        // the data, the first of them named in the slot (bytes 21 and 22),
+        // each listing the data sectors.
+        int sideSectors = 0;
     };
     // Writes the file's chain and its directory entry; returns its first sector.
     TrackSector addFile(const File& file);
     // A directory slot as given (type 0 for an empty or scratched one), with
     // no chain behind it.
     void addEntry(uint8_t type, const std::string& name, TrackSector first, uint16_t blocks);
+
+    // The BAM's bit for a sector, and the track's free count with it.
+    void setFree(TrackSector ts, bool free);
 
     void setErrorBlock(const ErrorBlock& block);
     void setErrorCode(int track, int sector, uint8_t code);
@@ -46,6 +53,7 @@ public:
 private:
     TrackSector allocate();
     void markUsed(TrackSector ts);
+    void writeBam();
     size_t nextSlot();
 
     std::vector<SectorBuffer> sectors_;

@@ -126,25 +126,37 @@ namespace {
 
 constexpr ProgramOption kViewerOptions[] = {
     {"list", 'l', nullptr, false, "the images named: disk and catalogue as plain lines", "tavik --list *.d64"},
+    {"map", 'm', nullptr, false, "the images named: a map of every block, checked", "tavik --map game"},
     {"charset", 0, "SET", false, "the disk's bytes in SET: cp437, petscii, petscii-lower",
      "tavik --charset=petscii-lower game", "cp437|petscii|petscii-lower"},
+    {"color", 0, "WHEN", false, "the map in colour: auto (a terminal), always, never",
+     "tavik --map --color=always game | less -R", "auto|always|never", "always"},
 };
 
 constexpr char kHelpNotes[] =
     "Ctrl-Z suspends, fg resumes. A terminal smaller than 80x24 shows\n"
     "\"Terminal too small: 80x24 needed\" until it is large enough.\n"
     "Exit status: 0 for a quit, 1 after a failure message or when the input ends,\n"
-    "2 for a malformed command line.\n";
+    "2 for a malformed command line, 3 for a map that shows problems.\n";
 
 std::string checkViewerOptions(const Invocation& invocation) {
+    if (invocation.has("list") && invocation.has("map")) return "--list and --map go one at a time";
     if (invocation.has("list") && invocation.operands().empty()) return "--list needs an image";
+    if (invocation.has("map") && invocation.operands().empty()) return "--map needs an image";
+    if (invocation.has("color") && !invocation.has("map")) return "--color goes with --map";
     return {};
+}
+
+// --list and --map: plain lines, no console.
+int runPlainMode(const Invocation& invocation, const Glyphs& glyphs) {
+    const int listed = listImages(invocation, glyphs);
+    return listed >= 0 ? listed : mapImages(invocation, glyphs);
 }
 
 }  // namespace
 
 const ProgramInfo& viewerProgram() {
     static const ProgramInfo program{"tavik", runViewer, TerminalNeed::Screen, "", kHelpNotes,
-                                     kViewerOptions, checkViewerOptions, listImages};
+                                     kViewerOptions, checkViewerOptions, runPlainMode};
     return program;
 }

@@ -16,5 +16,11 @@ int runViewer(Console& console, const Invocation& invocation);
 // status (1 when any image failed); -1 without --list.
 int listImages(const Invocation& invocation, const Glyphs& glyphs);
 
+// tavik --map: for each image named, the map of its sectors, its stored
+// errors and the problems found (disk_map.h). Returns the exit status (1
+// when any image failed, else 3 when any map shows a problem); -1 without
+// --map.
+int mapImages(const Invocation& invocation, const Glyphs& glyphs);
+
 // The viewer as a program: its name, options and entries.
 const ProgramInfo& viewerProgram();

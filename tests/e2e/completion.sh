@@ -25,6 +25,9 @@ expect() { # NAME EXPECTED WORDS...
 expect "tavik: its options" '--list\n' tavik --l
 expect "tavik: the character sets" 'petscii\npetscii-lower\n' tavik --charset pet
 expect "tavik: the character sets after =" 'cp437\npetscii\npetscii-lower\n' tavik --charset = ''
+expect "tavik: --map, then --color" '--color\n' tavik --map --co
+expect "tavik: when to colour, after --color=" 'always\nauto\n' tavik --map --color = a
+expect "tavik: after --color and a blank, an image" 'game.d64\n' tavik --map --color g
 expect "zanto: its options" '--name\n' zanto --n
 expect "flawmark: all its options" '--error\n--help\n--track\n--version\n-e\n-t\n' flawmark -
 expect "images and folders, any case" 'Mixed.D64\nOTHER.D64\ngame.d64\nsub\n' tavik ''

@@ -22,15 +22,19 @@ printf 'Usage: TAVIK diskimage[.d64]\n\n' >>tavik.help
 options >>tavik.help <<'TXT'
   -l, --list            the images named: disk and catalogue as plain lines
                         e.g. tavik --list *.d64
+  -m, --map             the images named: a map of every block, checked
+                        e.g. tavik --map game
       --charset SET     the disk's bytes in SET: cp437, petscii, petscii-lower
                         e.g. tavik --charset=petscii-lower game
+      --color[=WHEN]    the map in colour: auto (a terminal), always, never
+                        e.g. tavik --map --color=always game | less -R
 TXT
 cat >>tavik.help <<'TXT'
                         e.g. tavik -- -old.d64
 Ctrl-Z suspends, fg resumes. A terminal smaller than 80x24 shows
 "Terminal too small: 80x24 needed" until it is large enough.
 Exit status: 0 for a quit, 1 after a failure message or when the input ends,
-2 for a malformed command line.
+2 for a malformed command line, 3 for a map that shows problems.
 More in the manual page: man tavik
 TXT
 printf 'FLAW MARK                Commodore Disk Image Utlity     v1.0\n%s\n' "$rule" >flawmark.help

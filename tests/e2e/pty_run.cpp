@@ -3,10 +3,11 @@
 // those before it, and which control sequences in the output are not the
 // terminal host's own.
 //   pty_run [--size COLSxROWS] [--key TEXT]... [--signal NAME] [--hangup]
-//           --out FILE -- PROGRAM [ARG...]
+//           [--map-colours] --out FILE -- PROGRAM [ARG...]
 // A key TEXT may hold \r, \e, \xHH. Each key is typed once the output has
 // been quiet for a moment (--pause MS waits longer before the next key); --signal sends SIGTERM/SIGHUP/SIGINT to the
-// program after the keys, --hangup closes the terminal instead.
+// program after the keys, --hangup closes the terminal instead; --map-colours
+// allows the colours of tavik --map besides the terminal host's sequences.
 // Exit status: 0 when the settings were restored and nothing foreign was
 // written, 1 otherwise; the program's own status is printed.
 #include <csignal>
@@ -73,6 +74,7 @@ bool sameSettings(const termios& a, const termios& b) {
 int main(int argc, char** argv) {
     int cols = 80, rows = 25, sig = 0;
     bool hangup = false;
+    bool mapColours = false;  // tavik --map's colours are allowed too
     std::vector<std::string> keys;
     const char* outPath = nullptr;
     int i = 1;
@@ -81,6 +83,7 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--key") && i + 1 < argc) keys.push_back(unescape(argv[++i]));
         else if (!std::strcmp(argv[i], "--out") && i + 1 < argc) outPath = argv[++i];
         else if (!std::strcmp(argv[i], "--hangup")) hangup = true;
+        else if (!std::strcmp(argv[i], "--map-colours")) mapColours = true;
         else if (!std::strcmp(argv[i], "--pause") && i + 1 < argc) keys.push_back("\x01pause" + std::string(argv[++i]));
         else if (!std::strcmp(argv[i], "--signal") && i + 1 < argc) {
             std::string name = argv[++i];
@@ -166,7 +169,9 @@ int main(int argc, char** argv) {
         ok = false;
     }
     if (!hangup) std::printf(restoredKnown ? "settings checked\n" : "settings not checked\n");
-    for (const std::string& seq : ansi::foreignControls(out)) {
+    const std::span<const std::string_view> alsoAllowed =
+        mapColours ? std::span<const std::string_view>(ansi::kMapColours) : std::span<const std::string_view>();
+    for (const std::string& seq : ansi::foreignControls(out, alsoAllowed)) {
         std::string shown;
         for (unsigned char c : seq) {
             char hex[8];

@@ -35,6 +35,12 @@ for set in petscii petscii-lower; do
   run "tavik --charset=$set: every file, sector and error code" "${walk[@]}" --key G --key '1\r' --key '0\r' \
     --key + --key + --key Q --out "tavik-$set.out" -- "$BIN/tavik" --charset=$set hostile
 done
+for set in cp437 petscii; do
+  run "tavik --map --charset=$set: the map's colours and nothing else" --map-colours --out "map-$set.out" -- \
+    "$BIN/tavik" --map --color=always --charset=$set hostile
+done
+"$PTY" --out map.out -- "$BIN/tavik" --map --color=always hostile >result.txt
+check "tavik --map: its colours count as foreign anywhere else" grep -q '^foreign: \\x1b\[32m' result.txt
 LC_ALL=C "$PTY" --key Q --out ascii.out -- "$BIN/tavik" --charset=petscii hostile >result.txt
 check "tavik --charset=petscii under the C locale: ASCII only" sh -c "! LC_ALL=C grep -q '[^[:print:][:cntrl:]]' ascii.out"
 run "zanto: the disk name as it stands" --key 'New\r' --out zanto.out -- "$BIN/zanto" hostile.d64

@@ -1,0 +1,38 @@
+// tavik --map: every chain of a disk walked read-only, a map of all its
+// sectors beside the block availability map, the stored drive errors, and a
+// line for each place where they disagree.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "charsets.h"
+#include "geometry.h"
+#include "glyphs.h"
+#include "plain_report.h"
+
+struct DiskMap {
+    // One cell per sector, in sector index order: 'X' in two or more
+    // chains, '!' in one and free in the BAM, 'H' the header, 'D' the
+    // directory, '#' a file or its side sectors, 'u' used in the BAM and in
+    // no chain, '.' free and in no chain.
+    std::array<char, kSectorCount> blocks{};
+    // With an error block: '.' for codes 0 and 1, the last digit of the
+    // drive error for codes 2..11, '?' for any other.
+    std::optional<std::array<char, kSectorCount>> errors;
+    std::vector<PlainLine> problems;
+};
+
+// The map of an image's bytes (a plain image, or one with its error block);
+// the names in the problem lines are shown in charset.
+DiskMap mapDisk(std::span<const uint8_t> image, Charset charset);
+
+// The map as lines: the heading and a line per track, the same for the
+// errors where there are any, an empty line, the problem lines and a last
+// line that counts them. With colour, each run of cells of one colour
+// stands between ESC [ 3 N m and ESC [ 0 m.
+std::string mapText(const DiskMap& map, const Glyphs& glyphs, bool colour);

@@ -1,0 +1,55 @@
+// The viewer's plain-text modes (--list, --map): lines of disk bytes and
+// text, and one run over the images named, with their separators, the line
+// on standard error for an image that cannot be read, and the exit status.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "charsets.h"
+#include "glyphs.h"
+#include "options.h"
+#include "text.h"
+
+// A line of bytes, each with the character set it is shown in.
+struct PlainLine {
+    Text text;
+    std::string sets;
+    PlainLine& add(std::string_view bytes, Charset charset = Charset::Cp437) {
+        text += bytes;
+        sets.append(bytes.size(), static_cast<char>(charset));
+        return *this;
+    }
+    PlainLine& add(const PlainLine& other) {
+        text += other.text;
+        sets += other.sets;
+        return *this;
+    }
+};
+
+// The line's glyphs without the blanks that end it (a blank is a blank in
+// whatever set it is shown), and a line end.
+void appendPlainLine(std::string& out, const Glyphs& glyphs, const PlainLine& line);
+
+// The file an image's name leads to, found as the viewer finds its
+// argument.
+std::string imagePathOf(const std::string& argument);
+
+// What a mode made of one image: its text, or the viewer's message for why
+// there is none; and whether the text shows a problem of the disk.
+struct ImageReport {
+    std::optional<Text> failure;
+    std::string text;
+    bool problems = false;
+};
+
+// Writes the report of every operand on standard output ("NAME:" in front
+// of each when there are several, an empty line between them), or its
+// failure as "tavik: NAME: message" on standard error. The exit status: 1
+// when any image failed (or the output did), else 3 when any report shows
+// a problem, else 0.
+int reportImages(const Invocation& invocation, const Glyphs& glyphs,
+                 const std::function<ImageReport(const std::string& argument)>& report);
