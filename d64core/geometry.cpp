@@ -51,6 +51,15 @@ ImageKind imageKindOf(int32_t length) {
 }
 
 SectorBuffer readSector(const std::string& imagePath, int track, int sector) {
+    if (sectorIndex(track, sector) >= kSectorCount) {
+        // Past the disk's last sector (any sector of a track above 35):
+        // no sector of the disk, and never the error block stored behind
+        // them. The file is still opened, as for every read.
+        BinaryFile file;
+        file.openForReading(imagePath);
+        file.close();
+        return SectorBuffer{};
+    }
     return readBytes<kSectorSize>(imagePath, sectorPosition(track, sector));
 }
 

@@ -55,8 +55,14 @@ TEST(Geometry, SectorReadsBehindTheSectorsAndTheEnd) {
     EXPECT_EQ(std::string(header.begin(), header.end()), plain.substr(91392, 256));
     SectorBuffer behind = readSector(dir.file("plain.d64"), 35, 17);
     EXPECT_EQ(std::string(behind.begin(), behind.end()), std::string(256, '\0'));
-    behind = readSector(dir.file("errors.d64"), 35, 17);
-    EXPECT_EQ(std::string(behind.begin(), behind.end()), withErrors.substr(174848, 256));
+    SectorBuffer last = readSector(dir.file("errors.d64"), 35, 16);
+    EXPECT_EQ(std::string(last.begin(), last.end()), withErrors.substr(174592, 256));
+    // Past the last sector lies no sector of the disk, not the error block.
+    for (TrackSector past : {TrackSector{35, 17}, {36, 0}, {36, 2}, {37, 0}, {255, 255}}) {
+        behind = readSector(dir.file("errors.d64"), past.track, past.sector);
+        EXPECT_EQ(std::string(behind.begin(), behind.end()), std::string(256, '\0'))
+            << int(past.track) << "/" << int(past.sector);
+    }
 
     ErrorBlock none = readErrorBlock(dir.file("plain.d64"));
     EXPECT_EQ(std::string(none.begin(), none.end()), std::string(683, '\0'));

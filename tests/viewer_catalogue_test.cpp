@@ -362,7 +362,16 @@ TEST_F(ViewerCatalogue, SelectFromTheSectorViewShowsPageOneAsFirstRead) {
     EXPECT_EQ(next.row(8).substr(4, 4), numbered(1));
 }
 
-TEST_F(ViewerCatalogue, DirectoryWalkEndsAtASectorSeenBefore) {
+// The directory sector `from` links to a track above 35; the error block,
+// where there is one, holds codes 1 (which read as sectors would list as
+// files of type *SEQ).
+void beyond(ImageBuilder& b, TrackSector from, TrackSector to, bool errorBlock) {
+    b.sector(from.track, from.sector)[0] = to.track;
+    b.sector(from.track, from.sector)[1] = to.sector;
+    if (errorBlock) b.setErrorCode(1, 0, 1);
+}
+
+TEST_F(ViewerCatalogue, DirectoryWalkEndsAtASectorSeenBeforeOrOffTheDisk) {
     struct {
         const char* what;
         int files;
@@ -390,6 +399,14 @@ TEST_F(ViewerCatalogue, DirectoryWalkEndsAtASectorSeenBefore) {
              b.sector(18, 1)[0] = 40;
              b.sector(18, 1)[1] = 0;
          }},
+        {"18/1 links to 36/0, the place of the error block", 3, [](ImageBuilder& b) { beyond(b, {18, 1}, {36, 0}, false); }},
+        {"18/1 links to 36/0 on an image with an error block of codes 1", 3,
+         [](ImageBuilder& b) { beyond(b, {18, 1}, {36, 0}, true); }},
+        {"the second sector links to 36/2, with an error block", 10,
+         [](ImageBuilder& b) { beyond(b, linkOf(b.sector(18, 1)), {36, 2}, true); }},
+        {"18/1 links to 37/0, with an error block", 3, [](ImageBuilder& b) { beyond(b, {18, 1}, {37, 0}, true); }},
+        {"18/1 links to 255/255, with an error block", 3,
+         [](ImageBuilder& b) { beyond(b, {18, 1}, {255, 255}, true); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -392,26 +392,64 @@ TEST_F(ViewerSectorView, ChainEndsAtALoopOrAtItsLongestLength) {
 }
 
 TEST_F(ViewerSectorView, ChainIntoASectorBeyondTheDisk) {
-    img = ImageBuilder("TEST DISK", "AB");
-    img.addFile({"WILD", 130, std::string(300, 'x'), std::nullopt, std::nullopt});
-    // Track 40 lies behind the error block too.
-    img.sector(1, 0)[0] = 40;
-    img.sector(1, 0)[1] = 0;
-    img.setErrorBlock([] {
-        ErrorBlock b;
-        b.fill(5);
-        return b;
-    }());
-    auto r = run({"\r", "N"});
-    ASSERT_EQ(r->status, kStillWaiting);
-    EXPECT_EQ(r->row(2), rowOf({{1, trackSector(40, 0)}, {29, "Size: 002"}, {57, "Link:  1  of  1 "}}));
-    EXPECT_EQ(r->row(3), padded("Active Bytes in Sector:  0 "));
-    const SectorBuffer zeros{};
-    for (int line = 0; line < 16; ++line) EXPECT_EQ(r->row(5 + line), dumpRow(zeros, line)) << line;
-
+    // Tracks above 35 are no tracks of the disk: their sectors read as
+    // zeros, never as the error block stored behind the sectors (filled
+    // here with code 1, which would read as links to 1/1), so the chain
+    // ends there, with no error text.
+    const TrackSector beyond[] = {{36, 0}, {36, 2}, {37, 0}, {40, 0}, {255, 255}};
+    for (bool errorBlock : {false, true}) {
+        for (TrackSector to : beyond) {
+            SCOPED_TRACE(testing::Message() << int(to.track) << "/" << int(to.sector) << (errorBlock ? " with" : " without")
+                                            << " an error block");
+            img = ImageBuilder("TEST DISK", "AB");
+            img.addFile({"WILD", 130, std::string(300, 'x'), std::nullopt, std::nullopt});
+            img.sector(1, 0)[0] = to.track;
+            img.sector(1, 0)[1] = to.sector;
+            if (errorBlock) img.setErrorCode(1, 0, 1);
+            auto r = run({"\r", "N"});
+            ASSERT_EQ(r->status, kStillWaiting);
+            EXPECT_EQ(r->row(2), rowOf({{1, trackSector(to.track, to.sector)}, {29, "Size: 002"}, {57, "Link:  1  of  1 "}}));
+            EXPECT_EQ(r->row(3), padded("Active Bytes in Sector:  0 "));
+            const SectorBuffer zeros{};
+            for (int line = 0; line < 16; ++line) EXPECT_EQ(r->row(5 + line), dumpRow(zeros, line)) << line;
+            // N stays: the chain has no sector after it.
+            EXPECT_EQ(run({"\r", "N", "N"})->screen(), r->screen());
+        }
+    }
     auto quit = run({"\r", "N", "Q"}, false);
     EXPECT_EQ(quit->status, 0);
     EXPECT_EQ(quit->row(22), padded("Thank you for using TAVIK."));
+}
+
+TEST_F(ViewerSectorView, TheImageFieldKeepsToRowOne) {
+    // A long absolute path on every screen of the sector view: 17 places
+    // behind "Image: " at column 57, 31 at column 43 (no file chosen).
+    const std::string folder = std::filesystem::current_path().string() + "/a folder of disks";
+    std::filesystem::create_directory(folder);
+    std::string longPath = folder + "/internationalsoccer";
+    std::string upperPath;
+    for (char ch : longPath + ".D64") upperPath += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    struct {
+        std::string name;
+        std::string shownAt57;  // with HELLO chosen
+        std::string shownAt43;  // in free-roaming mode from the catalogue's G
+    } cases[] = {
+        {"game", "GAME.D64", "GAME.D64"},
+        {longPath, "<TIONALSOCCER.D64", "<" + upperPath.substr(upperPath.size() - 30)},
+    };
+    const Script commands[] = {{}, {"N"}, {"N", "P"}, {"+"}, {"-"}, {"N", "N", "N"}, go(18, 1), {"G", "\r"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const Script& keys : commands) {
+            auto r = run(Script{"\r"} + keys, true, c.name);
+            ASSERT_EQ(r->status, kStillWaiting);
+            EXPECT_EQ(r->row(1).substr(56), padded("Image: " + c.shownAt57).substr(0, 24));
+            EXPECT_EQ(r->row(2).substr(0, 14), "Track/Sector: ");
+        }
+        auto roaming = run({"g"}, true, c.name);
+        EXPECT_EQ(roaming->row(1).substr(42), padded("Image: " + c.shownAt43).substr(0, 38));
+        EXPECT_EQ(roaming->row(2).substr(0, 14), "Track/Sector: ");
+    }
 }
 
 TEST_F(ViewerSectorView, ErrorTextsOfTheErrorBlock) {
@@ -458,11 +496,12 @@ TEST_F(ViewerSectorView, ImageNameThatJustFits) {
         std::string name;
         Script keys;  // Enter: behind column 57; g: behind column 43
         bool fits;
+        std::string cut;  // what shows when it does not
     } cases[] = {
-        {"verylongname1", {"\r"}, true},
-        {"verylongname12", {"\r"}, false},
-        {"abcdefghijklmnopqrstuvwxyz0", {"g"}, true},
-        {"abcdefghijklmnopqrstuvwxyz01", {"g"}, false},
+        {"verylongname1", {"\r"}, true, ""},
+        {"verylongname12", {"\r"}, false, "<RYLONGNAME12.D64"},
+        {"abcdefghijklmnopqrstuvwxyz0", {"g"}, true, ""},
+        {"abcdefghijklmnopqrstuvwxyz01", {"g"}, false, "<CDEFGHIJKLMNOPQRSTUVWXYZ01.D64"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -470,23 +509,21 @@ TEST_F(ViewerSectorView, ImageNameThatJustFits) {
         for (char& ch : shown) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
         auto r = run(c.keys, true, c.name);
         const int column = c.keys[0] == "g" ? 43 : 57;
-        if (c.fits) {
-            EXPECT_EQ(r->row(1).substr(static_cast<size_t>(column - 1)), ("Image: " + shown + kBlankRow).substr(0, static_cast<size_t>(81 - column)));
-            EXPECT_EQ(r->row(2).substr(0, 13), "Track/Sector:");
-        } else {
-            EXPECT_EQ(r->row(1), padded(shown));
-            EXPECT_EQ(r->row(2).substr(0, 13), "Track/Sector:");
-        }
+        // The row never wraps: a name too long shows its end.
+        EXPECT_EQ(r->row(1).substr(static_cast<size_t>(column - 1)), "Image: " + (c.fits ? shown : c.cut));
+        EXPECT_EQ(r->row(2).substr(0, 13), "Track/Sector:");
         EXPECT_EQ(r->row(4), kRule);
         EXPECT_EQ(r->row(24), padded(kMenu));
     }
 }
 
-TEST_F(ViewerSectorView, LongImageNameTakesAnotherRow) {
+TEST_F(ViewerSectorView, LongImageNameShowsItsEnd) {
     const std::string name = "verylongname12345";
     auto chain = run({"\r"}, true, name);
     ASSERT_EQ(chain->status, kStillWaiting);
-    EXPECT_EQ(chain->row(1), padded("VERYLONGNAME12345.D64"));
+    EXPECT_EQ(chain->row(1), rowOf({{1, "Disk: " + shownName("TEST DISK")},
+                                    {29, "File: " + shownName("HELLO")},
+                                    {57, "Image: <ONGNAME12345.D64"}}));
     EXPECT_EQ(chain->row(2), rowOf({{1, "Track/Sector:  1 / 0 "}, {29, "Size: 003"}, {57, "Link:  0  of  2 "}}));
     EXPECT_EQ(chain->row(4), kRule);
     EXPECT_EQ(chain->row(22), rowOf({{1, "Starting Address is 2048 "}, {29, "BASIC PROGRAM"}}));

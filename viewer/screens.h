@@ -16,6 +16,10 @@ void banner(Console& console);
 // The display name shown after "Image: " for an image path; ".D64" found
 // at extPos (1-based).
 Text displayNameOf(const Text& imagePath, int extPos);
+// A display name in the room left on its row (room characters): as it is
+// when it fits, else its last characters, the first of them replaced by
+// '<' to mark the cut (the end of a path tells images apart).
+Text fittedToRoom(const Text& name, int room);
 
 // Bytes of the disk (a name, an ID, the dump's characters) as one print
 // item, shown in the viewer's character set.

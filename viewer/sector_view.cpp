@@ -29,7 +29,7 @@ void drawHeading(Console& c, const ViewerState& state) {
     putDiskText(c, state, selectedLinePart(state, 1, 16));
     c.nextZone();
     c.put("Image: ");
-    c.putLine(state.displayName);
+    c.putLine(fittedToRoom(state.displayName, kColumns + 1 - c.cursorColumn()));
 
     c.put("Track/Sector: ");
     c.put(formatNumber(state.track));

@@ -48,6 +48,11 @@ Text displayNameOf(const Text& imagePath, int extPos) {
     return name;
 }
 
+Text fittedToRoom(const Text& name, int room) {
+    if (room < 1 || static_cast<int>(name.size()) <= room) return name;
+    return "<" + name.substr(name.size() - static_cast<size_t>(room - 1));
+}
+
 Step startViewer(Console& console, ViewerState& state, std::string_view commandLine) {
     state.fileTypes = makeFileTypeTable();
 

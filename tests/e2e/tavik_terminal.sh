@@ -95,6 +95,37 @@ check "header without directory: typed sector" same_as_model nodir 1 7 Enter 2 0
 tm send-keys -t e2e q
 check "header without directory: q ends" ended
 
+# A directory that leads to track 36 on an image with an error block of
+# codes 1: no files are made of the codes.
+{ cat cc.d64; block 0 0 001; } >beyond.d64
+printf '\x24\x00' | dd of=beyond.d64 bs=1 seek=$((358 * 256)) conv=notrunc 2>/dev/null
+start_viewer beyond
+check "directory into track 36 of an error block: only its own files" same_as_model beyond
+no_code_files() { screen >screen.txt && grep -q 'ONE' screen.txt && ! grep -q '\*SEQ' screen.txt; }
+check "directory into track 36: no file made of error codes" no_code_files
+tm send-keys -t e2e Q
+check "directory into track 36: Q ends" ended
+
+# A long path: row 1 keeps to its row on every screen of the sector view.
+mkdir "a folder of disks"
+cp cc.d64 "a folder of disks/internationalsoccer.d64"
+long="$WORK/a folder of disks/internationalsoccer"
+rows_1_and_2_kept() {
+  screen >screen.txt
+  sed -n 1p screen.txt | grep -q '^Disk: .*Image: <.*CCER\.D64$' && sed -n 2p screen.txt | grep -q '^Track/Sector:'
+}
+start_viewer "'$long'"
+wait_for "Disk Image Information:" >/dev/null
+for key in Enter N N P + - g; do
+  tm send-keys -t e2e "$key"
+  sleep 0.2
+  check "a long path, after $key: row 1 holds the disk, the file and the image's end" rows_1_and_2_kept
+done
+tm send-keys -t e2e Enter Enter
+check "a long path: the same screens as the model" same_as_model "$long" Enter N N P + - g Enter Enter
+tm send-keys -t e2e Q
+check "a long path: Q ends" ended
+
 start_viewer missing
 wait_for "Disk Image Not Found." >/dev/null && ok "missing image: message" || bad "missing image: message"
 check "missing image: status 1" ended 1
