@@ -44,8 +44,9 @@ ImageKind imageKindOf(int32_t length);
 // One read of an image, opened read-only and closed again; bytes behind the
 // end of the file read as 0, and so does a sector whose index is 683 or more
 // (on a track above 35, or counted on past track 35's last), which is on no
-// disk: the error block behind the sectors is never read as one. Failures are RunErrors of the file layer. That
-// the image is a regular file is checked once, when a run begins
-// (BinaryFile::openForCheck), not at each read.
+// disk: the error block behind the sectors is never read as one. Failures
+// are RunErrors of the file layer. That the image is a regular file is
+// checked once, when a run begins (BinaryFile::openForCheck), not at each
+// read.
 SectorBuffer readSector(const std::string& imagePath, int track, int sector);
 ErrorBlock readErrorBlock(const std::string& imagePath);

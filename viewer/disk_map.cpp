@@ -1,6 +1,7 @@
 #include "disk_map.h"
 
 #include <cstdlib>
+#include <deque>
 #include <unistd.h>
 
 #include "ansi.h"
@@ -24,13 +25,12 @@ struct Chain {
 };
 
 // A slot's name as the problem lines show it: its bytes up to the padding,
-// control bytes as ".", in quotes.
+// as the catalogue shows them, in quotes.
 PlainLine fileNameOf(const uint8_t* name, Charset charset) {
-    Text bytes;
-    for (size_t i = 0; i < kNameLength && name[i] != kNamePadding; ++i)
-        bytes += name[i] < 32 ? '.' : static_cast<char>(name[i]);
+    size_t n = 0;
+    while (n < kNameLength && name[n] != kNamePadding) ++n;
     PlainLine line;
-    line.add("\"").add(bytes, charset).add("\"");
+    line.add("\"").add(convertName(name, n), charset).add("\"");
     return line;
 }
 
@@ -43,9 +43,8 @@ public:
     DiskMap run() {
         const SectorBuffer header = sectorAt(kHeaderSector);
         chains_.push_back({ChainKind::Header, PlainLine().add("the header"), {kHeaderSector}});
-        walk(ChainKind::Directory, PlainLine().add("the directory"), linkOf(header));
-        const std::vector<TrackSector> directory = chains_.size() > 1 ? chains_[1].sectors : std::vector<TrackSector>{};
-        for (TrackSector at : directory) {
+        const Chain* directory = walk(ChainKind::Directory, PlainLine().add("the directory"), linkOf(header));
+        for (TrackSector at : directory ? directory->sectors : std::vector<TrackSector>{}) {
             const SectorBuffer sector = sectorAt(at);
             for (int slot = 1; slot <= kSlotsPerSector; ++slot) {
                 const uint8_t* entry = sector.data() + slotOffset(slot);
@@ -60,7 +59,7 @@ public:
         }
         DiskMap map;
         placeSectors(header, map);
-        countTracks(header, map);
+        countTracks(header);
         if (errorCodes_) {
             map.errors.emplace();
             for (int i = 0; i < kSectorCount; ++i) {
@@ -86,13 +85,13 @@ private:
 
     // The chain from start, with its own problem lines: the stored errors
     // it crosses, then how it ends where that is wrong. A start on track 0
-    // gives no chain.
-    void walk(ChainKind kind, const PlainLine& name, TrackSector start) {
-        if (start.track == 0) return;
+    // gives no chain (nullptr).
+    const Chain* walk(ChainKind kind, const PlainLine& name, TrackSector start) {
+        if (start.track == 0) return nullptr;
         Chain& chain = chains_.emplace_back(Chain{kind, name, {}});
         if (!onDisk(start)) {
             problem(name, ": starts off the disk at " + placeText(start));
-            return;
+            return &chain;
         }
         std::vector<bool> seen(kSectorCount, false);
         std::string end;
@@ -119,6 +118,7 @@ private:
             }
         }
         if (!end.empty()) problem(name, end);
+        return &chain;
     }
 
     void placeSectors(const SectorBuffer& header, DiskMap& map) {
@@ -157,7 +157,7 @@ private:
         }
     }
 
-    void countTracks(const SectorBuffer& header, DiskMap&) {
+    void countTracks(const SectorBuffer& header) {
         for (int t = 1; t <= kTrackCount; ++t) {
             int bits = 0;
             for (int s = 0; s < sectorsInTrack(t); ++s) bits += bamMarksFree(header, t, s) ? 1 : 0;
@@ -171,7 +171,7 @@ private:
     std::span<const uint8_t> image_;
     Charset charset_;
     const uint8_t* errorCodes_ = nullptr;
-    std::vector<Chain> chains_;
+    std::deque<Chain> chains_;  // a chain stays where it is while later ones are added
     std::vector<PlainLine> problems_;
 };
 
@@ -229,30 +229,16 @@ std::string mapText(const DiskMap& map, const Glyphs& glyphs, bool colour) {
 
 int mapImages(const Invocation& invocation, const Glyphs& glyphs) {
     if (!invocation.has("map")) return -1;
-    const Charset charset = charsetNamed(invocation.value("charset")).value_or(Charset::Cp437);
-    const std::string& when = invocation.has("color") ? invocation.value("color") : std::string("auto");
+    const Charset charset = charsetOf(invocation);
+    const std::string when = invocation.has("color") ? invocation.value("color") : "auto";
     const char* noColor = std::getenv("NO_COLOR");
     const bool colour = when == "always" ||
                         (when == "auto" && ::isatty(STDOUT_FILENO) == 1 && (noColor == nullptr || *noColor == '\0'));
-    return reportImages(invocation, glyphs, [&](const std::string& argument) {
-        ImageReport report;
-        try {
-            BinaryFile file;
-            file.openForCheck(imagePathOf(argument));
-            const int32_t length = file.length();
-            if (imageKindOf(length) == ImageKind::Unsupported) {
-                report.failure = "Unsupported or Damaged Disk Image.";
-                return report;
-            }
-            // The whole image in one read: the map is of one state of the file.
-            std::vector<uint8_t> bytes(static_cast<size_t>(length));
-            file.readInto(1, bytes.data(), bytes.size());
-            const DiskMap map = mapDisk(bytes, charset);
-            report.text = mapText(map, glyphs, colour);
-            report.problems = !map.problems.empty();
-        } catch (const RunError& error) {
-            report.failure = errorMessageOf(error);
-        }
-        return report;
+    return reportImages(invocation, glyphs, [&](NamedImage& image) {
+        // The whole image in one read: the map is of one state of the file.
+        std::vector<uint8_t> bytes(static_cast<size_t>(image.length));
+        image.file.readInto(1, bytes.data(), bytes.size());
+        const DiskMap map = mapDisk(bytes, charset);
+        return ImageReport{mapText(map, glyphs, colour), !map.problems.empty()};
     });
 }

@@ -2,7 +2,6 @@
 // plain lines, read through the same records and catalogue walk as the
 // screens.
 #include <memory>
-#include <optional>
 
 #include "binary_file.h"
 #include "plain_report.h"
@@ -22,57 +21,47 @@ Text dotted(const std::array<uint8_t, 2>& bytes) {
     return out;
 }
 
-// The lines of one image, or the viewer's message for why there are none.
-std::optional<Text> listingOf(const std::string& argument, Charset charset, std::vector<PlainLine>& lines) {
+// The lines of one image, read as the screens read it: a sector at a time.
+std::vector<PlainLine> listingOf(NamedImage& image, Charset charset) {
+    std::vector<PlainLine> lines;
+    image.file.close();
     auto state = std::make_unique<ViewerState>();
     state->fileTypes = makeFileTypeTable();
-    try {
-        state->imagePath = imagePathOf(argument);
-        BinaryFile file;
-        file.openForCheck(state->imagePath);
-        const ImageKind kind = imageKindOf(file.length());
-        file.close();
-        if (kind == ImageKind::Unsupported) return Text("Unsupported or Damaged Disk Image.");
-
-        state->track = kHeaderSector.track;
-        state->sector = kHeaderSector.sector;
-        readCurrentSector(*state);
-        const HeaderSector header = headerOf(state->sectorBuffer);
-        lines.emplace_back().add("Disk Image Information:");
-        if (header.format == k1541Format) lines.emplace_back().add("1541/4040 Format");
-        PlainLine& name = lines.emplace_back();
-        name.add("Disk Name: \"");
-        name.add(convertName(header.diskName.data(), kNameLength), charset);
-        name.add("\"");
-        name.add(Text(kDiskIdColumn - 1 - name.text.size(), ' '));
-        name.add(dotted(header.diskId), charset);
-        name.add(" ");
-        name.add(dotted(header.dosType), charset);
-        if (state->linkTrack != 0) {
-            buildCatalogue(*state);
-            for (int item = 1; item <= state->fileCount; ++item) {
-                const Text& text = state->lines[static_cast<size_t>(item)];
-                PlainLine& line = lines.emplace_back();
-                line.add(std::string_view(text).substr(0, kNameLength), charset);
-                line.add(std::string_view(text).substr(std::min(text.size(), kNameLength)));
-            }
+    state->imagePath = image.path;
+    state->track = kHeaderSector.track;
+    state->sector = kHeaderSector.sector;
+    readCurrentSector(*state);
+    const HeaderSector header = headerOf(state->sectorBuffer);
+    lines.emplace_back().add("Disk Image Information:");
+    if (header.format == k1541Format) lines.emplace_back().add("1541/4040 Format");
+    PlainLine& name = lines.emplace_back();
+    name.add("Disk Name: \"");
+    name.add(convertName(header.diskName.data(), kNameLength), charset);
+    name.add("\"");
+    name.add(Text(kDiskIdColumn - 1 - name.text.size(), ' '));
+    name.add(dotted(header.diskId), charset);
+    name.add(" ");
+    name.add(dotted(header.dosType), charset);
+    if (state->linkTrack != 0) {
+        buildCatalogue(*state);
+        for (int item = 1; item <= state->fileCount; ++item) {
+            const Text& text = state->lines[static_cast<size_t>(item)];
+            PlainLine& line = lines.emplace_back();
+            line.add(std::string_view(text).substr(0, kNameLength), charset);
+            line.add(std::string_view(text).substr(std::min(text.size(), kNameLength)));
         }
-    } catch (const RunError& error) {
-        return errorMessageOf(error);
     }
-    return std::nullopt;
+    return lines;
 }
 
 }  // namespace
 
 int listImages(const Invocation& invocation, const Glyphs& glyphs) {
     if (!invocation.has("list")) return -1;
-    const Charset charset = charsetNamed(invocation.value("charset")).value_or(Charset::Cp437);
-    return reportImages(invocation, glyphs, [&](const std::string& argument) {
+    const Charset charset = charsetOf(invocation);
+    return reportImages(invocation, glyphs, [&](NamedImage& image) {
         ImageReport report;
-        std::vector<PlainLine> lines;
-        report.failure = listingOf(argument, charset, lines);
-        for (const PlainLine& line : lines) appendPlainLine(report.text, glyphs, line);
+        for (const PlainLine& line : listingOf(image, charset)) appendPlainLine(report.text, glyphs, line);
         return report;
     });
 }

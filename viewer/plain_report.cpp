@@ -5,6 +5,7 @@
 #include "console.h"
 #include "exit_status.h"
 #include "name_resolution.h"
+#include "screens.h"
 #include "write_all.h"
 
 namespace {
@@ -25,20 +26,38 @@ void appendPlainLine(std::string& out, const Glyphs& glyphs, const PlainLine& li
     out += '\n';
 }
 
-std::string imagePathOf(const std::string& argument) { return resolveName(imageFileName(typedTail(argument))); }
+namespace {
+
+// The report of one operand, or the viewer's message for why there is none.
+std::optional<Text> reportOf(const std::string& argument, const std::function<ImageReport(NamedImage&)>& report,
+                             ImageReport& out) {
+    try {
+        BinaryFile file;
+        NamedImage image{resolveName(imageFileName(typedTail(argument))), 0, file};
+        file.openForCheck(image.path);
+        image.length = file.length();
+        if (imageKindOf(image.length) == ImageKind::Unsupported) return Text(kUnsupportedImage);
+        out = report(image);
+    } catch (const RunError& error) {
+        return errorMessageOf(error);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
 
 int reportImages(const Invocation& invocation, const Glyphs& glyphs,
-                 const std::function<ImageReport(const std::string& argument)>& report) {
+                 const std::function<ImageReport(NamedImage& image)>& report) {
     const std::vector<std::string>& names = invocation.operands();
     bool failed = false;
     bool problems = false;
     bool first = true;
     for (const std::string& argument : names) {
-        const ImageReport image = report(argument);
-        if (image.failure) {
+        ImageReport image;
+        if (const std::optional<Text> failure = reportOf(argument, report, image)) {
             failed = true;
             writeAll(STDERR_FILENO, "tavik: " + printableArgument(argument, glyphs.encoding()) + ": " +
-                                        withoutTrailingBlanks(*image.failure) + "\n");
+                                        withoutTrailingBlanks(*failure) + "\n");
             continue;
         }
         problems = problems || image.problems;

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "binary_file.h"
 #include "charsets.h"
 #include "glyphs.h"
 #include "options.h"
@@ -34,22 +35,28 @@ struct PlainLine {
 // whatever set it is shown), and a line end.
 void appendPlainLine(std::string& out, const Glyphs& glyphs, const PlainLine& line);
 
-// The file an image's name leads to, found as the viewer finds its
-// argument.
-std::string imagePathOf(const std::string& argument);
+// An image named on the command line, found and checked as the viewer
+// finds and checks its argument: of a length the viewer takes, and open for
+// reading.
+struct NamedImage {
+    std::string path;
+    int32_t length;
+    BinaryFile& file;
+};
 
-// What a mode made of one image: its text, or the viewer's message for why
-// there is none; and whether the text shows a problem of the disk.
+// What a mode made of one image: its text, and whether it shows a problem
+// of the disk.
 struct ImageReport {
-    std::optional<Text> failure;
     std::string text;
     bool problems = false;
 };
 
 // Writes the report of every operand on standard output ("NAME:" in front
-// of each when there are several, an empty line between them), or its
-// failure as "tavik: NAME: message" on standard error. The exit status: 1
-// when any image failed (or the output did), else 3 when any report shows
-// a problem, else 0.
+// of each when there are several, an empty line between them). An image
+// that cannot be found, has another length or fails a read (a RunError
+// that report lets through) gets "tavik: NAME: message" with the viewer's
+// message on standard error instead. The exit status: 1 when any image
+// failed (or the output did), else 3 when any report shows a problem,
+// else 0.
 int reportImages(const Invocation& invocation, const Glyphs& glyphs,
-                 const std::function<ImageReport(const std::string& argument)>& report);
+                 const std::function<ImageReport(NamedImage& image)>& report);

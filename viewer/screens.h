@@ -7,6 +7,9 @@
 // Start-up: tables, banner, image name, size test, error block. Returns the
 // first screen, or ends the program.
 Step startViewer(Console& console, ViewerState& state, std::string_view commandLine);
+// The message for an image of a length the viewer does not take.
+inline constexpr std::string_view kUnsupportedImage = "Unsupported or Damaged Disk Image.";
+
 // The viewer's report of any run error: a line end, its message, the end.
 [[noreturn]] void errorReport(Console& console, const RunError& error);
 // That message: "Disk Image Not Found.", "Invalid Path." or "Program

@@ -87,8 +87,12 @@ Step startViewer(Console& console, ViewerState& state, std::string_view commandL
     case ImageKind::Unsupported:
         break;
     }
-    console.putLine("Unsupported or Damaged Disk Image.");
+    console.putLine(kUnsupportedImage);
     endProgram(kExitFailure);
+}
+
+Charset charsetOf(const Invocation& invocation) {
+    return charsetNamed(invocation.value("charset")).value_or(Charset::Cp437);
 }
 
 Text errorMessageOf(const RunError& error) {
@@ -115,7 +119,7 @@ int runViewer(Console& console, const Invocation& invocation) {
     // The record is large (the catalogue, the chain): it lives on the heap
     // for the whole run.
     auto state = std::make_unique<ViewerState>();
-    state->charset = charsetNamed(invocation.value("charset")).value_or(Charset::Cp437);
+    state->charset = charsetOf(invocation);
     ProgramLocation where{2, 0};
     return runProgram(console, "TAVIK", where, [&] {
         try {

@@ -22,5 +22,8 @@ int listImages(const Invocation& invocation, const Glyphs& glyphs);
 // --map.
 int mapImages(const Invocation& invocation, const Glyphs& glyphs);
 
+// The character set that --charset names (code page 437 without it).
+Charset charsetOf(const Invocation& invocation);
+
 // The viewer as a program: its name, options and entries.
 const ProgramInfo& viewerProgram();
