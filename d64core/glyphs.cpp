@@ -36,7 +36,9 @@ std::optional<std::string> typedTextAsUtf8(std::string_view typed) {
     for (char c : typed) {
         const uint8_t b = static_cast<uint8_t>(c);
         if (b == kNoGlyph) return std::nullopt;
-        if (b < 0x80) out += c;
+        // Printable ASCII as it is; every other byte is the glyph it shows,
+        // so that a typed U+263A names the file it is in (not byte 1).
+        if (b >= 0x20 && b < 0x7F) out += c;
         else out += utf8.text(b);
     }
     return out;

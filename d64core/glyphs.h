@@ -17,10 +17,10 @@
 // How text reaches the terminal or a redirected output.
 enum class TextEncoding { Utf8, Ascii };
 
-// The file system's bytes (UTF-8) of a text typed on the console: bytes
-// below 128 as they are, the others as the UTF-8 of their code page 437
-// glyph; nothing when it holds kNoGlyph, a typed character the screen could
-// not hold.
+// The file system's bytes (UTF-8) of a text typed on the console: printable
+// ASCII as it is, every other byte as the UTF-8 of its code page 437 glyph
+// (the character that was typed for it); nothing when it holds kNoGlyph, a
+// typed character the screen could not hold or bytes that were no UTF-8.
 std::optional<std::string> typedTextAsUtf8(std::string_view typed);
 
 // A word from the command line as it may be shown again: valid UTF-8 as it

@@ -163,8 +163,12 @@ KeyDecoder::Step KeyDecoder::decode(bool final, KeyText& key, size_t& used) {
     }
     if (first >= 0x80) {
         size_t n = utf8Length(first);
+        // A byte that cannot begin UTF-8, or a sequence cut short, is no
+        // character: it keeps its place as one without a glyph, so that it
+        // can never stand for another character (a path that holds it is
+        // not found).
         if (n == 0) {
-            key = byteKey(first);
+            key = byteKey(kNoGlyph);
             return Step::Key;
         }
         if (b.size() < n && !final) {
@@ -180,13 +184,18 @@ KeyDecoder::Step KeyDecoder::decode(bool final, KeyText& key, size_t& used) {
             if ((c & 0xC0) != 0x80) valid = false;
             cp = (cp << 6) | (c & 0x3F);
         }
-        if (!valid) {  // not UTF-8: the byte stands for itself
-            key = byteKey(first);
+        // Overlong forms and UTF-16 surrogates are not UTF-8 either.
+        static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (valid && (cp < kLeast[n] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)) valid = false;
+        if (!valid) {
+            key = byteKey(kNoGlyph);
             return Step::Key;
         }
         used = n;
         const int byte = byteForCodePoint(cp);
-        key = byteKey(byte < 0 ? kNoGlyph : static_cast<uint8_t>(byte));
+        if (byte < 0) key = byteKey(kNoGlyph);
+        else if (byte < 32 || byte == ctrl::kDelete) key = glyphKey(static_cast<uint8_t>(byte));
+        else key = byteKey(static_cast<uint8_t>(byte));
         return Step::Key;
     }
     key = byteKey(first);

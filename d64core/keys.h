@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <string>
 
-// A key as the programs see it: one byte, or 0 and a scan code.
+// A key as the programs see it: one byte, or 0 and a scan code (or a typed
+// glyph, below).
 using KeyText = std::string;
 
 // Scan codes: the second byte of a key that has no character code.
@@ -20,6 +21,8 @@ constexpr uint8_t kHome = 71, kUp = 72, kPageUp = 73, kLeft = 75, kRight = 77, k
 constexpr uint8_t kCtrlLeft = 115, kCtrlRight = 116, kCtrlEnd = 117, kCtrlPageDown = 118, kCtrlHome = 119;
 constexpr uint8_t kCtrlPageUp = 132, kF11 = 133, kF12 = 134;
 constexpr uint8_t kCtrlUp = 141, kCtrlDown = 145, kCtrlIns = 146, kCtrlDel = 147;
+// Not a key of the keyboard: the mark of a typed character (glyphKey).
+constexpr uint8_t kTypedGlyph = 255;
 }  // namespace scan
 
 // Control bytes, named by what they do on the screen or in the line editor
@@ -55,3 +58,18 @@ constexpr uint8_t kNoGlyph = 0;
 
 inline KeyText scanKey(uint8_t code) { return KeyText{'\0', static_cast<char>(code)}; }
 inline KeyText byteKey(uint8_t byte) { return KeyText(1, static_cast<char>(byte)); }
+
+// A character that arrived as UTF-8 and whose code page 437 byte is a
+// control byte (1..31, 127: the glyphs of those places, such as U+263A or
+// U+2665): it is typed as that byte and never does what the control key
+// does. Three bytes: 0, kTypedGlyph, the byte. Every other typed character
+// is its byte key.
+inline KeyText glyphKey(uint8_t byte) {
+    return KeyText{'\0', static_cast<char>(scan::kTypedGlyph), static_cast<char>(byte)};
+}
+// The byte of a glyph key; -1 for any other key.
+inline int typedGlyphOf(const KeyText& key) {
+    return key.size() == 3 && key[0] == '\0' && static_cast<uint8_t>(key[1]) == scan::kTypedGlyph
+               ? static_cast<uint8_t>(key[2])
+               : -1;
+}

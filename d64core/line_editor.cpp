@@ -178,6 +178,10 @@ Text Console::lineInput(std::string_view prompt) {
             closeLine();
             breakRun(kExitFailure);
         }
+        if (const int glyph = typedGlyphOf(k.key); glyph >= 0) {
+            type(static_cast<uint8_t>(glyph));
+            continue;
+        }
         const int code = editorCode(k.key);
         switch (code) {
         case ctrl::kEnter:

@@ -58,9 +58,13 @@ const std::vector<Case>& terminalCases() {
         {"esc before a letter", "\x1bq", {b(27), b('q')}},
         {"lone esc at the end", "a\x1b", {b('a'), b(27)}},
         {"two escs", "\x1b\x1b", {b(27), b(27)}},
-        {"utf-8 glyphs become their bytes", "\xc3\xa9\xe2\x94\x80\xe2\x96\xba", {b(130), b(196), b(16)}},
+        {"utf-8 glyphs become their bytes", "\xc3\xa9\xe2\x94\x80", {b(130), b(196)}},
+        // The glyphs of control places are characters, never the controls.
+        {"glyphs of control bytes are typed characters", "\xe2\x96\xba\xe2\x99\xa5\xe2\x86\x92\xe2\x8c\x82",
+         {glyphKey(16), glyphKey(3), glyphKey(26), glyphKey(127)}},
         {"a character without a glyph keeps its place", "\xe2\x82\xacz", {b(0), b('z')}},
-        {"a byte that is not utf-8 stands for itself", "\xff", {b(255)}},
+        {"bytes that are not utf-8 are no character", "\xff\xc0\xaf\xed\xa0\x80",
+         {b(0), b(0), b(0), b(0), b(0), b(0)}},
     };
     return cases;
 }

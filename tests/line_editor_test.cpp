@@ -93,6 +93,20 @@ TEST(LineEditor, CtrlLettersThatAreTyped) {
     }
 }
 
+// A glyph of a control place typed as a character (U+2665 for 3, U+266A for
+// 13, ...) is its byte in the line and never the control key.
+TEST(LineEditor, TypedGlyphsOfControlBytesAreCharacters) {
+    for (int b : {1, 3, 8, 13, 26, 27, 127}) {
+        Editor e;
+        Keys keys = type("a");
+        keys.list.push_back(glyphKey(static_cast<uint8_t>(b)));
+        keys.type("b");
+        EXPECT_EQ(e.enter(keys), "a" + Text(1, static_cast<char>(b)) + "b") << b;
+        EXPECT_EQ(e.host.beeps(), 0) << b;
+        EXPECT_EQ(e.console.cell(1, 2), b) << b;
+    }
+}
+
 TEST(LineEditor, Deleting) {
     expectLines({
         {"Backspace at the end", type("abc").ctrl(8), "ab"},
