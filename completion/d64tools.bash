@@ -4,9 +4,9 @@ _d64tools() {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
     local options i
     case ${COMP_WORDS[0]##*/} in
-    tavik) options="--list -l --map -m --charset --color --help --version" ;;
-    zanto) options="--name -n --help --version" ;;
-    flawmark) options="--track -t --error -e --help --version" ;;
+    tavik) options="--list -l --map -m --charset --color --help -h --version" ;;
+    zanto) options="--name -n --help -h --version" ;;
+    flawmark) options="--track -t --error -e --help -h --version" ;;
     esac
     # The character sets, after --charset and after --charset= (which bash
     # splits at the "="); when to colour, after --color= only (a word after

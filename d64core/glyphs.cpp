@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "keys.h"
+#include "utf8.h"
 
 namespace {
 
@@ -47,24 +48,25 @@ std::optional<std::string> typedTextAsUtf8(std::string_view typed) {
 std::string printableArgument(std::string_view word, TextEncoding encoding) {
     std::string out;
     for (size_t i = 0; i < word.size();) {
-        const uint8_t lead = static_cast<uint8_t>(word[i]);
-        size_t n = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                                                                  : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
-        bool valid = n > 0 && i + n <= word.size();
-        for (size_t k = 1; valid && k < n; ++k) valid = (static_cast<uint8_t>(word[i + k]) & 0xC0) == 0x80;
-        // C1 controls, written as two bytes of UTF-8, are controls too.
-        if (valid && n == 2 && lead == 0xC2 && static_cast<uint8_t>(word[i + 1]) < 0xA0) valid = false;
-        if (!valid) {
-            out += '?';
-            ++i;
-        } else if (n == 1) {
-            out += lead < 0x20 || lead == 0x7F ? '?' : static_cast<char>(lead);
-            ++i;
-        } else {
-            if (encoding == TextEncoding::Utf8) out.append(word.substr(i, n));
-            else out += '?';
-            i += n;
-        }
+        const Utf8Char c = utf8At(word, i);
+        // C0 and C1 controls and DEL are controls, whichever form they take.
+        if (!c.valid || c.codePoint < 0x20 || (c.codePoint >= 0x7F && c.codePoint < 0xA0)) out += '?';
+        else if (c.length == 1 || encoding == TextEncoding::Utf8) out.append(word.substr(i, c.length));
+        else out += '?';
+        i += c.length;
+    }
+    return out;
+}
+
+Text cp437OfUtf8(std::string_view name) {
+    Text out;
+    for (size_t i = 0; i < name.size();) {
+        const Utf8Char c = utf8At(name, i);
+        // ASCII is code page 437's own, control characters included (the
+        // screen shows them as the glyphs of their places).
+        const int byte = !c.valid ? -1 : c.codePoint < 0x80 ? static_cast<int>(c.codePoint) : byteForCodePoint(c.codePoint);
+        out += byte < 0 ? '?' : static_cast<char>(byte);
+        i += c.length;
     }
     return out;
 }

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "charsets.h"
+#include "text.h"
 
 // How text reaches the terminal or a redirected output.
 enum class TextEncoding { Utf8, Ascii };
@@ -27,6 +28,11 @@ std::optional<std::string> typedTextAsUtf8(std::string_view typed);
 // stands (ASCII where the encoding is), a control byte or a byte that is no
 // UTF-8 as '?'; never an escape sequence.
 std::string printableArgument(std::string_view word, TextEncoding encoding);
+
+// A file system's name (UTF-8) in code page 437, as the screens show names:
+// each character its byte (ASCII as it is), '?' for one that code page 437
+// has no place for and for each byte that is no UTF-8.
+Text cp437OfUtf8(std::string_view name);
 
 // The printable ASCII character that stands for cp where UTF-8 cannot be
 // written: lines of the box-drawing block as '-', '|' or '+', arrows and

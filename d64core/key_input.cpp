@@ -123,17 +123,22 @@ void installSignalHandlers() {
         ::close(fds[0]);
         gTerminal.wakeFd = fds[1];
     }
-    struct sigaction sa{};
-    sigemptyset(&sa.sa_mask);
-    sa.sa_handler = onFatalSignal;
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) ::sigaction(sig, &sa, nullptr);
-    // No SA_RESTART: a wait in poll() wakes up to repaint.
-    sa.sa_handler = onResize;
-    ::sigaction(SIGWINCH, &sa, nullptr);
-    sa.sa_handler = onContinue;
-    ::sigaction(SIGCONT, &sa, nullptr);
-    sa.sa_handler = onStop;
-    ::sigaction(SIGTSTP, &sa, nullptr);
+    // A signal that the caller ignored stays ignored (nohup's SIGHUP, a
+    // SIGPIPE that a shell script set aside: the write error then ends the
+    // run), and so does a stop under a shell without job control.
+    auto handle = [](int sig, void (*handler)(int)) {
+        struct sigaction old{};
+        if (::sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) return;
+        struct sigaction sa{};
+        sigemptyset(&sa.sa_mask);
+        sa.sa_handler = handler;
+        // No SA_RESTART: a wait in poll() wakes up to repaint.
+        ::sigaction(sig, &sa, nullptr);
+    };
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) handle(sig, onFatalSignal);
+    handle(SIGWINCH, onResize);
+    handle(SIGCONT, onContinue);
+    handle(SIGTSTP, onStop);
 }
 
 void setLeaveBytes(int outFd, std::string_view bytes) {

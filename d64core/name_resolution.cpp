@@ -6,19 +6,19 @@
 #include <vector>
 
 #include "run_error.h"
+#include "glyphs.h"
 #include "text.h"
 
 namespace {
 
-bool exists(const std::string& path) {
+// What a component of a path must lead to: a folder on the way, a file
+// (anything but a folder, links followed) at its end.
+bool leadsTo(const std::string& path, bool folder) {
     struct stat st;
-    return ::lstat(path.c_str(), &st) == 0;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) == folder;
 }
 
-bool isDirectory(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
+bool isDirectory(const std::string& path) { return leadsTo(path, true); }
 
 bool sameIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -27,13 +27,15 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-// The entries of dir that match name ignoring case.
-std::vector<std::string> matchesIgnoringCase(const std::string& dir, const std::string& name) {
+// The entries of the folder at prefix ("" for the current one, else ending
+// in '/') that match name ignoring case and lead to a folder or a file as
+// asked.
+std::vector<std::string> matchesIgnoringCase(const std::string& prefix, const std::string& name, bool folder) {
     std::vector<std::string> matches;
-    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    DIR* d = ::opendir(prefix.empty() ? "." : prefix.c_str());
     if (!d) return matches;
     while (dirent* e = ::readdir(d)) {
-        if (sameIgnoringCase(e->d_name, name)) matches.emplace_back(e->d_name);
+        if (sameIgnoringCase(e->d_name, name) && leadsTo(prefix + e->d_name, folder)) matches.emplace_back(e->d_name);
     }
     ::closedir(d);
     return matches;
@@ -42,7 +44,7 @@ std::vector<std::string> matchesIgnoringCase(const std::string& dir, const std::
 }  // namespace
 
 std::string resolvePath(const std::string& path) {
-    if (path.empty() || exists(path)) return path;
+    if (path.empty()) return path;
     std::string resolved;
     size_t pos = 0;
     if (path[0] == '/') {
@@ -55,11 +57,12 @@ std::string resolvePath(const std::string& path) {
         std::string part = path.substr(pos, last ? std::string::npos : slash - pos);
         std::string next = resolved;
         if (!next.empty() && next.back() != '/') next += '/';
-        if (!part.empty() && part != "." && part != "..") {
-            const std::vector<std::string> matches = matchesIgnoringCase(resolved, part);
+        if (!part.empty() && part != "." && part != ".." && !leadsTo(next + part, !last)) {
+            const std::vector<std::string> matches = matchesIgnoringCase(next, part, !last);
             // What cannot be found stays as given, behind the part that was.
             if (matches.empty()) return next + path.substr(pos);
-            // Several names that differ only in case: none of them is meant.
+            // Several names that differ only in case, none of them as
+            // given: none of them is meant.
             if (matches.size() > 1) throw RunError(last ? RunErrorCode::FileNotFound : RunErrorCode::PathNotFound);
             part = matches.front();
         }
@@ -72,15 +75,17 @@ std::string resolvePath(const std::string& path) {
 
 NameCandidates imageFileName(const std::string& typed) {
     constexpr std::string_view kExtension = ".D64";
-    const Text upper = upperCase(typed);
-    if (upper.ends_with(kExtension)) return {{typed}, upper};
-    return {{typed + ".D64", typed + ".d64"}, upper + Text(kExtension)};
+    const Text shown = upperCase(cp437OfUtf8(typed));
+    if (upperCase(typed).ends_with(kExtension)) return {{typed}, typed, shown};
+    return {{typed + ".D64", typed + ".d64"}, typed + ".D64", shown + Text(kExtension)};
 }
+
+NameCandidates pathAsGiven(const std::string& path) { return {{path}, path, path}; }
 
 std::string resolveName(const NameCandidates& name) {
     for (const std::string& candidate : name.exact)
-        if (!candidate.empty() && exists(candidate)) return candidate;
-    return resolvePath(name.formed);
+        if (!candidate.empty() && leadsTo(candidate, false)) return candidate;
+    return resolvePath(name.lookup);
 }
 
 bool parentFolderExists(const std::string& path) {

@@ -33,8 +33,9 @@ bool Invocation::has(std::string_view option) const {
 }
 
 const std::string& Invocation::value(std::string_view option) const {
-    for (const auto& [name, value] : options_)
-        if (name == option) return value;
+    // A repeated option takes its last value.
+    for (auto it = options_.rbegin(); it != options_.rend(); ++it)
+        if (it->first == option) return it->second;
     return kNone;
 }
 

@@ -31,7 +31,8 @@ public:
     Invocation(const char* commandLine) : Invocation(std::string_view(commandLine)) {}
 
     bool has(std::string_view option) const;
-    // The option's value; empty when it is absent or a flag.
+    // The option's value (the last one given when it is repeated); empty
+    // when it is absent or a flag.
     const std::string& value(std::string_view option) const;
     // The words that are no options, in order.
     const std::vector<std::string>& operands() const { return operands_; }
@@ -46,7 +47,7 @@ private:
 };
 
 // The options every program knows besides its own.
-inline constexpr ProgramOption kHelpOption{"help", 0, nullptr, false, "print this help and exit"};
+inline constexpr ProgramOption kHelpOption{"help", 'h', nullptr, false, "print this help and exit"};
 inline constexpr ProgramOption kVersionOption{"version", 0, nullptr, false, "print the version and exit"};
 
 // Parses the words after the program's name. "--" ends the options, so a

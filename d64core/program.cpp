@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <fcntl.h>
 #include <string>
@@ -38,6 +39,17 @@ int runOn(ConsoleHost& host, const Invocation& invocation, ProgramEntry entry) {
     return status;
 }
 
+// The text on standard output; where it cannot be written (a full disk, a
+// closed output whose signal is ignored), a line on standard error and
+// status 1, as for any failure.
+int writtenOrReported(const ProgramInfo& program, std::string_view text, std::string_view what) {
+    if (writeAll(STDOUT_FILENO, text)) return kExitSuccess;
+    const int error = errno;
+    writeAll(STDERR_FILENO, std::string(program.name) + ": cannot write " + std::string(what) + ": " +
+                                std::strerror(error) + "\n");
+    return kExitFailure;
+}
+
 int printHelp(const ProgramInfo& program, const Glyphs& glyphs) {
     // Plain text even on a terminal, and no keys read.
     int none = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
@@ -62,8 +74,7 @@ int printHelp(const ProgramInfo& program, const Glyphs& glyphs) {
     text += std::string("      --                ends the options, for a name that begins with \"-\"\n") +
             std::string(24, ' ') + "e.g. " + program.name + " -- -old.d64\n";
     text += std::string(program.helpNotes) + "More in the manual page: man " + program.name + "\n";
-    writeAll(STDOUT_FILENO, text);
-    return kExitSuccess;
+    return writtenOrReported(program, text, "the help");
 }
 
 // A descriptor 0, 1 or 2 that the caller closed is opened on /dev/null, so
@@ -108,10 +119,8 @@ int runOnTerminal(int argc, char** argv, const ProgramInfo& program) {
     Invocation invocation;
     std::string malformed = parseOptions(std::vector<std::string>(argv + 1, argv + argc), program.options, invocation);
     if (malformed.empty() && invocation.has("help")) return printHelp(program, glyphs);
-    if (malformed.empty() && invocation.has("version")) {
-        writeAll(STDOUT_FILENO, std::string(program.name) + " (d64tools) " D64_VERSION "\n");
-        return kExitSuccess;
-    }
+    if (malformed.empty() && invocation.has("version"))
+        return writtenOrReported(program, std::string(program.name) + " (d64tools) " D64_VERSION "\n", "the version");
     if (malformed.empty() && program.checkOptions) malformed = program.checkOptions(invocation);
     if (!malformed.empty()) {
         writeAll(STDERR_FILENO, usageError(program, malformed) + "\n");

@@ -30,7 +30,7 @@ public:
         step(4);
         // The name is the tail without a ".D64" it ends in; the file is the
         // name with ".D64".
-        const NameCandidates fileName = imageFileName(typedTail(commandLine_));
+        const NameCandidates fileName = imageFileName(std::string(commandLine_));
         const Text name = leftPart(fileName.formed, static_cast<int>(fileName.formed.size()) - 4);
 
         step(5);
@@ -172,7 +172,8 @@ std::string checkErrorAdderOptions(const Invocation& invocation) {
     if (invocation.has("track") && !invocation.has("error")) return "--track needs --error";
     if (invocation.has("error") && !invocation.has("track")) return "--error needs --track";
     if (invocation.operands().size() > 1) return "more than one image named";
-    if (invocation.has("track") && invocation.operands().empty()) return "--track and --error need an image";
+    if (invocation.has("track") && commandTail(invocation.commandLine()).empty())
+        return "--track and --error need an image";
     return {};
 }
 

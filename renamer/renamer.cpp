@@ -62,13 +62,14 @@ public:
             for (auto text : kInstructions) c_.putLine(text);
             endProgram();
         }
-        // The path as typed is looked for first: on the command line before
-        // its upper-casing; at the prompt in the file system's bytes.
-        NameCandidates name{{typedTail(commandLine_)}, tail};
+        // The path as given is looked for first (blanks and case kept): on
+        // the command line as it stands; at the prompt in the file system's
+        // bytes.
+        NameCandidates name = pathAsGiven(std::string(commandLine_));
         if (tail.empty()) step([&] {
             const Text typed = c_.lineInput("Pathname for D64 Image: ");
             const auto path = typedTextAsUtf8(typed);
-            name = {{path.value_or("")}, path.value_or("")};
+            name = pathAsGiven(path.value_or(""));
             lostCharacter_ = !path;
         });
 
@@ -88,11 +89,14 @@ public:
         }
 
         step([&] { openCheckedImage(); });
-        step([&] {
-            Text stored = file_.read(kNamePosition, kNameLength);
-            std::copy(stored.begin(), stored.end(), name_.begin());
-            nameRead_ = true;
-        });
+        // A name that could not be read is no name to show or to keep:
+        // every failure of this read ends the run, and nothing is written.
+        step(
+            [&] {
+                Text stored = file_.read(kNamePosition, kNameLength);
+                std::copy(stored.begin(), stored.end(), name_.begin());
+            },
+            AnyError::EndsRun);
         file_.close();
 
         Text shown(name_.begin(), name_.end());
@@ -126,7 +130,7 @@ public:
                 if (endsWithFileMessage(e.code())) throw;
                 // The name did not reach the disk: put the old one back as
                 // far as the disk lets us, and say what went wrong.
-                if (nameRead_) restore(oldName);
+                restore(oldName);
                 file_.close();
                 c_.newLine();
                 c_.putLine(e.message());
@@ -142,14 +146,17 @@ public:
 private:
     static Text asText(const std::array<uint8_t, kNameLength>& field) { return Text(field.begin(), field.end()); }
 
+    enum class AnyError { Abandons, EndsRun };
+
     // One step of the main sequence: a run error abandons the step; the
-    // file errors end the run with the file-name message.
+    // file errors (or, where asked, any error) end the run with the
+    // file-name message.
     template <typename Step>
-    void step(Step&& body) {
+    void step(Step&& body, AnyError rule = AnyError::Abandons) {
         try {
             body();
         } catch (const RunError& e) {
-            if (!endsWithFileMessage(e.code())) return;
+            if (rule == AnyError::Abandons && !endsWithFileMessage(e.code())) return;
             file_.close();
             c_.newLine();
             c_.putLine("Please check the filename and try again.");
@@ -179,7 +186,6 @@ private:
     bool lostCharacter_ = false;
     int32_t length_ = 0;
     std::array<uint8_t, kNameLength> name_{};
-    bool nameRead_ = false;
 };
 
 }  // namespace
@@ -204,7 +210,7 @@ constexpr char kHelpNotes[] =
 
 std::string checkRenamerOptions(const Invocation& invocation) {
     if (invocation.operands().size() > 1) return "more than one image named";
-    if (invocation.has("name") && invocation.operands().empty()) return "--name needs an image";
+    if (invocation.has("name") && commandTail(invocation.commandLine()).empty()) return "--name needs an image";
     return {};
 }
 

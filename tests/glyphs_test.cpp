@@ -42,4 +42,19 @@ TEST(Glyphs, AsciiStandInsWhereUtf8CannotBeWritten) {
     EXPECT_EQ(GlyphTable::of(TextEncoding::Utf8).length(196), 3u);
 }
 
+// Names of the file system in the screen's character set.
+TEST(Glyphs, FileSystemNamesInCodePage437) {
+    struct {
+        std::string utf8, cp437;
+    } cases[] = {
+        {"spiele-\xc3\xa4\xc3\xb6\xc3\xbc", "spiele-\x84\x94\x81"},
+        {"\xe2\x94\x80\xe2\x99\xa5", "\xc4\x03"},  // a glyph of a control place is that byte
+        {"\x1b[31m", "\x1b[31m"},                       // ASCII as it is, controls included
+        {"\xe2\x82\xac", "?"},                           // no place in code page 437
+        {"a\xff" "b\xc3", "a?b?"},                        // no UTF-8
+        {"\xc0\xaf", "??"},                               // an overlong form is no UTF-8
+    };
+    for (const auto& c : cases) EXPECT_EQ(cp437OfUtf8(c.utf8), c.cp437) << c.utf8;
+}
+
 }  // namespace

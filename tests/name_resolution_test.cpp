@@ -22,7 +22,9 @@ TEST(NameResolution, ImageNamesAndTheirExactSpellings) {
         {"GAME.D64", {"GAME.D64"}, "GAME.D64"},
         {"game.d64.orig", {"game.d64.orig.D64", "game.d64.orig.d64"}, "GAME.D64.ORIG.D64"},
         {"backup.d64s/game", {"backup.d64s/game.D64", "backup.d64s/game.d64"}, "BACKUP.D64S/GAME.D64"},
-        {"spiel-\xc3\xbc", {"spiel-\xc3\xbc.D64", "spiel-\xc3\xbc.d64"}, "SPIEL-\xc3\xbc.D64"},
+        // Formed in code page 437, where the u with diaeresis is byte 129.
+        {"spiel-\xc3\xbc", {"spiel-\xc3\xbc.D64", "spiel-\xc3\xbc.d64"}, "SPIEL-\x81.D64"},
+        {" sp ", {" sp .D64", " sp .d64"}, " SP .D64"},
     };
     for (const auto& c : cases) {
         const NameCandidates name = imageFileName(c.typed);
@@ -40,6 +42,7 @@ TEST(NameResolution, TheExactNameFirstThenOneMatchIgnoringCase) {
         std::vector<std::string> files;
         std::string typed;
         std::string opens;  // "" when nothing is found
+        bool asGiven = false;  // the renamer's path, taken as it stands
     } cases[] = {
         {"exact spelling among variants", {"game.d64", "Game.d64"}, "game", "game.d64"},
         {"the other variant typed", {"game.d64", "Game.d64"}, "Game", "Game.d64"},
@@ -51,6 +54,19 @@ TEST(NameResolution, TheExactNameFirstThenOneMatchIgnoringCase) {
         {"an extension inside is no extension", {"game.d64", "game.d64.orig"}, "game.d64.orig", ""},
         {"a folder ending in .d64s", {"backup.d64", "backup.d64s/game.d64"}, "backup.d64s/game", "backup.d64s/game.d64"},
         {"missing", {"other.d64"}, "game", ""},
+        // Blanks are part of the name: never trimmed into another's.
+        {"a leading blank kept", {" sp.d64", "sp.d64"}, " sp", " sp.d64"},
+        {"a leading blank found ignoring case", {" SP.D64", "sp.d64"}, " sp", " SP.D64"},
+        {"a leading blank is not trimmed away", {"sp.d64"}, " sp", ""},
+        {"a trailing blank is not trimmed away", {"sp.d64"}, "sp ", ""},
+        {"a path as given, blank included", {" sp.d64", "sp.d64"}, " sp.d64", " sp.d64", true},
+        {"a path as given, not trimmed", {"sp.d64"}, " sp.d64", "", true},
+        // The upper-cased form is no exact spelling: two variants, neither
+        // as given, are none.
+        {"a path in a third case", {"game.d64", "GAME.D64"}, "Game.d64", "", true},
+        {"a path as it exists", {"game.d64", "GAME.D64"}, "GAME.D64", "GAME.D64", true},
+        {"a folder spelt as it exists beside a variant", {"sub/disk.d64", "SUB/other.d64"}, "sub/DISK.d64",
+         "sub/disk.d64", true},
     };
     for (const auto& c : cases) {
         TempDir dir;
@@ -58,9 +74,9 @@ TEST(NameResolution, TheExactNameFirstThenOneMatchIgnoringCase) {
             std::filesystem::create_directories(std::filesystem::path(dir.file(file)).parent_path());
             writeFile(dir.file(file), file);
         }
-        NameCandidates name = imageFileName(c.typed);
+        NameCandidates name = c.asGiven ? pathAsGiven(c.typed) : imageFileName(c.typed);
         for (std::string& exact : name.exact) exact = dir.file(exact);
-        name.formed = dir.file(name.formed);
+        name.lookup = dir.file(name.lookup);
         std::string opened;
         try {
             const std::string path = resolveName(name);
@@ -73,17 +89,35 @@ TEST(NameResolution, TheExactNameFirstThenOneMatchIgnoringCase) {
 
 TEST(NameResolution, SeveralMatchesAreAFileOrAFolderNotFound) {
     TempDir dir;
-    std::filesystem::create_directories(dir.file("a/x"));
-    std::filesystem::create_directories(dir.file("A/x"));
+    std::filesystem::create_directories(dir.file("ab/x"));
+    std::filesystem::create_directories(dir.file("AB/x"));
+    writeFile(dir.file("AB/x/g.d64"), "");
     writeFile(dir.file("f.d64"), "");
     writeFile(dir.file("F.d64"), "");
     EXPECT_EQ(runErrorOf([&] { resolvePath(dir.file("F.D64")); }), 53);
-    // A folder with a case variant beside it, even as it is spelt.
-    EXPECT_EQ(runErrorOf([&] { resolvePath(dir.file("A/X/g.d64")); }), 76);
+    EXPECT_EQ(runErrorOf([&] { resolvePath(dir.file("Ab/x/g.d64")); }), 76);
+    // A folder spelt as it exists is taken beside its case variant.
+    EXPECT_EQ(resolvePath(dir.file("AB/X/G.D64")), dir.file("AB/x/g.d64"));
     // A name that exists as given is not looked for.
-    EXPECT_EQ(resolvePath(dir.file("A/x")), dir.file("A/x"));
+    EXPECT_EQ(resolvePath(dir.file("AB/x")), dir.file("AB/x"));
     // What matches nothing stays as given, for the open to report.
     EXPECT_EQ(resolvePath(dir.file("nothing/here")), dir.file("nothing/here"));
+}
+
+// A candidate counts only where it leads to a file: a dangling link or a
+// folder of that name hides nothing.
+TEST(NameResolution, OnlyNamesThatLeadToAFileCount) {
+    TempDir dir;
+    writeFile(dir.file("real.d64"), "real");
+    std::filesystem::create_symlink(dir.file("gone.d64"), dir.file("real.D64"));
+    writeFile(dir.file("other.d64"), "other");
+    std::filesystem::create_directories(dir.file("other.D64"));
+    writeFile(dir.file("linked.d64"), "linked");
+    std::filesystem::create_symlink(dir.file("linked.d64"), dir.file("link.D64"));
+    for (auto [typed, opens] : {std::pair{"real", "real"}, {"REAL", "real"}, {"other", "other"}, {"link", "linked"}}) {
+        const std::string path = resolveName(imageFileName(dir.file(typed)));
+        EXPECT_EQ(std::filesystem::is_regular_file(path) ? readFile(path) : "", opens) << typed;
+    }
 }
 
 }  // namespace

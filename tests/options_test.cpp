@@ -39,7 +39,6 @@ TEST(Options, EachProgramsLines) {
     } cases[] = {
         // Without options, the command line as before.
         {viewerProgram(), {"game"}, "", "game", {}},
-        {viewerProgram(), {"my", "disk"}, "", "my disk", {}},
         {renamerProgram(), {"/?"}, "", "/?", {}},
         {renamerProgram(), {}, "", "", {}},
         // Options, short and long, before and after the image.
@@ -77,6 +76,16 @@ TEST(Options, EachProgramsLines) {
         {viewerProgram(), {"--map"}, "--map needs an image", "", {}},
         {viewerProgram(), {"--color", "a"}, "--color goes with --map", "", {}},
         {viewerProgram(), {"-l", "-m", "a"}, "--list and --map go one at a time", "", {}},
+        // An image name holds its blanks: two words are two images.
+        {viewerProgram(), {"my", "disk"}, "one image at a time: quote a name that holds blanks, or list several with --list", "", {}},
+        {viewerProgram(), {"my disk"}, "", "my disk", {}},
+        // An answer option with an empty image name reads no path.
+        {renamerProgram(), {"--name", "X", ""}, "--name needs an image", "", {}},
+        {renamerProgram(), {"--name", "X", "  "}, "--name needs an image", "", {}},
+        {errorAdderProgram(), {"-t", "1", "-e", "20", ""}, "--track and --error need an image", "", {}},
+        // A repeated option takes its last value.
+        {errorAdderProgram(), {"-t", "5", "-t", "7", "-e", "20", "g"}, "", "g", {{"track", "7"}, {"error", "20"}}},
+        {renamerProgram(), {"-n", "A", "--name=B", "g.d64"}, "", "g.d64", {{"name", "B"}}},
     };
     for (const auto& c : cases) {
         std::string line;

@@ -2,6 +2,9 @@
 // directory walk, and the prompts of a disk without a directory.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <iterator>
 #include <filesystem>
@@ -30,6 +33,21 @@ Script times(int n, const std::string& key) { return Script(static_cast<size_t>(
 std::string numbered(int n) {
     std::string digits = std::to_string(n);
     return "F" + std::string(3 - std::min<size_t>(3, digits.size()), '0') + digits;
+}
+
+// What tavik --list writes on standard output for the image.
+std::string listingOf(const std::string& image) {
+    Invocation invocation;
+    EXPECT_EQ(parseOptions({"--list", image}, viewerProgram().options, invocation), "");
+    TempDir out;
+    const int saved = ::dup(STDOUT_FILENO);
+    const int fd = ::open(out.file("list.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(fd, STDOUT_FILENO);
+    ::close(fd);
+    listImages(invocation, Glyphs::of(TextEncoding::Utf8));
+    ::dup2(saved, STDOUT_FILENO);
+    ::close(saved);
+    return readFile(out.file("list.txt"));
 }
 
 class ViewerCatalogue : public InTempDir {
@@ -448,6 +466,11 @@ TEST_F(ViewerCatalogue, ListStopsAt144Files) {
     EXPECT_EQ(emptyPage->markerRows(), std::vector<int>{8});
     for (int row = 8; row <= 23; ++row) EXPECT_EQ(emptyPage->row(row).substr(1), kBlankRow.substr(1)) << "row " << row;
     EXPECT_FALSE(emptyPage->shows("F145"));
+
+    // --list lists all 152: only the screen's tables stop at 144.
+    const std::string listing = listingOf("game.d64");
+    EXPECT_NE(listing.find("\n" + numbered(152) + std::string(12, ' ') + " 001/PRG    3/0\n"), std::string::npos);
+    EXPECT_EQ(std::count(listing.begin(), listing.end(), '\n'), 3 + 152);
 
     // Enter on the empty line has no file to open.
     auto enter = run(times(144, kDown) + Script{"\r"});

@@ -149,7 +149,9 @@ TEST_F(ViewerSectorView, StartAddressOfProgramFiles) {
         std::string line22;
     } cases[] = {
         {130, 2048, std::nullopt, rowOf({{1, "Starting Address is 2048 "}, {29, "BASIC PROGRAM"}})},
-        {130, 2049, std::nullopt, rowOf({{1, "Starting Address is 2049 "}, {29, "MACHINE CODE OR GRAPHICS"}})},
+        {130, 2049, std::nullopt, rowOf({{1, "Starting Address is 2049 "}, {29, "BASIC PROGRAM"}})},
+        {130, 2047, std::nullopt, rowOf({{1, "Starting Address is 2047 "}, {29, "MACHINE CODE OR GRAPHICS"}})},
+        {130, 2050, std::nullopt, rowOf({{1, "Starting Address is 2050 "}, {29, "MACHINE CODE OR GRAPHICS"}})},
         {130, 49152, std::nullopt, rowOf({{1, "Starting Address is 49152 "}, {29, "MACHINE CODE OR GRAPHICS"}})},
         {194, 4096, std::nullopt, rowOf({{1, "Starting Address is 4096 "}, {29, "MACHINE CODE OR GRAPHICS"}})},
         {130, 0, std::nullopt, kBlankRow},

@@ -45,7 +45,7 @@ TEST_F(ViewerStartup, ImageNamesThatOpenTheImage) {
     ImageBuilder img("TEST DISK", "AB");
     img.write("game.d64");
     img.write("game.d64.old.d64");
-    for (const std::string commandLine : {"game", "GAME", "Game", "game.d64", "GAME.D64", "  game", "game.d64.old.d64"}) {
+    for (const std::string commandLine : {"game", "GAME", "Game", "game.d64", "GAME.D64", "game.d64.old.d64"}) {
         SCOPED_TRACE(commandLine);
         auto r = run(commandLine);
         EXPECT_EQ(r->status, kStillWaiting);
@@ -54,6 +54,8 @@ TEST_F(ViewerStartup, ImageNamesThatOpenTheImage) {
     }
     EXPECT_FALSE(std::filesystem::exists("game.d64.d64"));
     EXPECT_FALSE(std::filesystem::exists("GAME.D64.D64"));
+    // Blanks are part of the name: "  game" is not game.d64.
+    EXPECT_EQ(run("  game")->row(4), padded("Disk Image Not Found."));
     // ".D64" is looked for at the end only: disk.d64.old names
     // disk.d64.old.D64, which is not there; disk.d64 is not opened instead.
     img.write("disk.d64");

@@ -1,6 +1,7 @@
 #include "screens.h"
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -67,28 +68,31 @@ int16_t pageCountOf(int16_t fileCount) {
     return pages;
 }
 
-void buildCatalogue(ViewerState& state) {
-    int16_t count = 0;
+void walkDirectory(ViewerState& state, const std::function<bool(const DirectoryEntry&)>& take) {
     VisitedSectors visited;
     do {
         state.track = state.linkTrack;
         state.sector = state.linkSector;
         // A chain that comes back to a sector it has walked would go round
         // for ever: it ends there.
-        if (!visited.visit(state.track, state.sector)) break;
+        if (!visited.visit(state.track, state.sector)) return;
         readCurrentSector(state);
         for (int slot = 1; slot <= kSlotsPerSector; ++slot) {
-            const CatalogueRecord record = entryOf(state.sectorBuffer, slot);
-            if (!isListedFileType(record.type)) continue;
-            if (count == kMaxFiles) {
-                state.fileCount = count;
-                return;
-            }
-            ++count;
-            state.records[static_cast<size_t>(count)] = record;
-            state.lines[static_cast<size_t>(count)] = catalogueLine(record, state.fileTypes);
+            const DirectoryEntry entry = entryOf(state.sectorBuffer, slot);
+            if (isListedFileType(entry.type) && !take(entry)) return;
         }
     } while (state.linkTrack != 0);
+}
+
+void buildCatalogue(ViewerState& state) {
+    int16_t count = 0;
+    walkDirectory(state, [&](const DirectoryEntry& record) {
+        if (count == kMaxFiles) return false;
+        ++count;
+        state.records[static_cast<size_t>(count)] = record;
+        state.lines[static_cast<size_t>(count)] = catalogueLine(record, state.fileTypes);
+        return true;
+    });
     state.fileCount = count;
 }
 

@@ -42,14 +42,15 @@ std::vector<PlainLine> listingOf(NamedImage& image, Charset charset) {
     name.add(dotted(header.diskId), charset);
     name.add(" ");
     name.add(dotted(header.dosType), charset);
+    // Every listed file, however many: the screen's catalogue keeps 144.
     if (state->linkTrack != 0) {
-        buildCatalogue(*state);
-        for (int item = 1; item <= state->fileCount; ++item) {
-            const Text& text = state->lines[static_cast<size_t>(item)];
+        walkDirectory(*state, [&](const DirectoryEntry& entry) {
+            const Text text = catalogueLine(entry, state->fileTypes);
             PlainLine& line = lines.emplace_back();
             line.add(std::string_view(text).substr(0, kNameLength), charset);
             line.add(std::string_view(text).substr(std::min(text.size(), kNameLength)));
-        }
+            return true;
+        });
     }
     return lines;
 }

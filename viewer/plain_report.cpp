@@ -33,7 +33,7 @@ std::optional<Text> reportOf(const std::string& argument, const std::function<Im
                              ImageReport& out) {
     try {
         BinaryFile file;
-        NamedImage image{resolveName(imageFileName(typedTail(argument))), 0, file};
+        NamedImage image{resolveName(imageFileName(argument)), 0, file};
         file.openForCheck(image.path);
         image.length = file.length();
         if (imageKindOf(image.length) == ImageKind::Unsupported) return Text(kUnsupportedImage);

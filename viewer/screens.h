@@ -1,6 +1,8 @@
 // The viewer's steps and the helpers its screens share.
 #pragma once
 
+#include <functional>
+
 #include "console.h"
 #include "viewer_state.h"
 
@@ -48,7 +50,11 @@ bool askTrackAndSector(Console& console, ViewerState& state, std::string_view tr
                        int sectorColumn = 0);
 
 Step catalogueScreen(Console& console, ViewerState& state);
-// The directory walk; ends at a sector it has seen before and at 144 files.
+// The directory walk from linkTrack/linkSector: each listed slot, in order,
+// handed to take until it returns false; ends at a sector it has seen
+// before.
+void walkDirectory(ViewerState& state, const std::function<bool(const DirectoryEntry&)>& take);
+// The catalogue of the walk: its first 144 files.
 void buildCatalogue(ViewerState& state);
 CatalogueLine catalogueLine(const CatalogueRecord& record, const FileTypeTable& fileTypes);
 int16_t pageCountOf(int16_t fileCount);

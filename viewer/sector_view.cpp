@@ -7,8 +7,9 @@ namespace {
 // The 0-based place of the characters in a dump row, behind the hex columns.
 constexpr size_t kDumpCharactersAt = 50;
 
-// A program loaded here is a BASIC program.
-constexpr int32_t kBasicStart = 2048;
+// A program loaded at either is a BASIC program: 2049 ($0801) is where a
+// C64 saves every one, 2048 the byte before it.
+bool isBasicStart(int32_t address) { return address == 2048 || address == 2049; }
 
 constexpr std::string_view kCommands =
     "[S]elect File  [Q]uit  [N]ext Link  [P]revious Link  [G]oto  [+,-]Sector Move";
@@ -92,7 +93,7 @@ void drawSector(Console& c, const ViewerState& state) {
             c.put("Starting Address is");
             c.put(formatNumber(state.startAddress));
             c.nextZone();
-            c.putLine(state.startAddress == kBasicStart ? "BASIC PROGRAM" : "MACHINE CODE OR GRAPHICS");
+            c.putLine(isBasicStart(state.startAddress) ? "BASIC PROGRAM" : "MACHINE CODE OR GRAPHICS");
             c.newLine();
         } else {
             c.newLine();

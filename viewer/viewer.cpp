@@ -65,7 +65,7 @@ Step startViewer(Console& console, ViewerState& state, std::string_view commandL
     }
     // ".D64" is added where the name does not end in it; the display name
     // counts from that ending.
-    const NameCandidates name = imageFileName(typedTail(commandLine));
+    const NameCandidates name = imageFileName(std::string(commandLine));
     const int extPos = static_cast<int>(name.formed.size()) - 3;
     state.displayName = displayNameOf(name.formed, extPos);
 
@@ -150,6 +150,8 @@ constexpr char kHelpNotes[] =
 
 std::string checkViewerOptions(const Invocation& invocation) {
     if (invocation.has("list") && invocation.has("map")) return "--list and --map go one at a time";
+    if (!invocation.has("list") && !invocation.has("map") && invocation.operands().size() > 1)
+        return "one image at a time: quote a name that holds blanks, or list several with --list";
     if (invocation.has("list") && invocation.operands().empty()) return "--list needs an image";
     if (invocation.has("map") && invocation.operands().empty()) return "--map needs an image";
     if (invocation.has("color") && !invocation.has("map")) return "--color goes with --map";

@@ -29,7 +29,7 @@ expect "tavik: --map, then --color" '--color\n' tavik --map --co
 expect "tavik: when to colour, after --color=" 'always\nauto\n' tavik --map --color = a
 expect "tavik: after --color and a blank, an image" 'game.d64\n' tavik --map --color g
 expect "zanto: its options" '--name\n' zanto --n
-expect "flawmark: all its options" '--error\n--help\n--track\n--version\n-e\n-t\n' flawmark -
+expect "flawmark: all its options" '--error\n--help\n--track\n--version\n-e\n-h\n-t\n' flawmark -
 expect "images and folders, any case" 'Mixed.D64\nOTHER.D64\ngame.d64\nsub\n' tavik ''
 expect "images by their start" 'game.d64\n' zanto g
 expect "after --name, the name is the user's" '' zanto --name ''

@@ -33,8 +33,10 @@ unchanged "read-only image, flawmark" before.d64 game.d64
 printf 'q' | with_fault read:EIO "$BIN/tavik" game >out.txt; rc=$?
 check "read error, tavik: its own report, status 1" sh -c "[ $rc -eq 1 ] && grep -qF 'Program Terminated.   ErrorCode: 57 ' out.txt"
 unchanged "read error, tavik" before.d64 game.d64
-printf '\n' | with_fault read:EIO "$BIN/zanto" game.d64 >out.txt
-check "read error, zanto: goes on without the old name" sh -c "grep -q 'Current Diskname is:' out.txt && tail -n 1 out.txt | grep -qx 'Aborted.'"
+# A name that could not be read is never shown, and a new one never written.
+printf 'New\n' | with_fault read:EIO "$BIN/zanto" game.d64 >out.txt; rc=$?
+check "read error, zanto: the file-name message, status 1" sh -c "[ $rc -eq 1 ] && tail -n 1 out.txt | grep -qx 'Please check the filename and try again.'"
+check "read error, zanto: no name shown or asked for" sh -c "! grep -qE 'Current Diskname|New Diskname|Operation Complete' out.txt"
 unchanged "read error, zanto" before.d64 game.d64
 
 # Writes that fail, and a disk that fills up.

@@ -13,7 +13,7 @@ rule=$(printf '─%.0s' $(seq 1 80))
 options() {
   echo "Options:"
   cat
-  echo "      --help            print this help and exit"
+  echo "  -h, --help            print this help and exit"
   echo "      --version         print the version and exit"
   echo '      --                ends the options, for a name that begins with "-"'
 }
@@ -74,6 +74,14 @@ for p in tavik zanto flawmark; do
   (cd empty && "$BIN/$p" --version </dev/null >../out.txt 2>../err.txt); rc=$?
   check "$p --version: status 0, one line" \
     sh -c "[ $rc -eq 0 ] && [ \"\$(cat out.txt)\" = '$p (d64tools) $VERSION' ] && [ \$(wc -l <out.txt) -eq 1 ] && [ ! -s err.txt ]"
+  (cd empty && "$BIN/$p" -h </dev/null >../out.txt 2>../err.txt); rc=$?
+  check "$p -h: the same help" sh -c "[ $rc -eq 0 ] && cmp -s out.txt $p.help"
+  # An output that takes nothing: a message, and a failure.
+  for option in --help -h --version; do
+    (cd empty && "$BIN/$p" $option </dev/null >/dev/full 2>../err.txt); rc=$?
+    check "$p $option to a full disk: status 1 and a message" \
+      sh -c "[ $rc -eq 1 ] && grep -q '^$p: cannot write the .*: No space left on device$' err.txt"
+  done
   check "$p: no file made" [ -z "$(ls -A empty)" ]
 done
 

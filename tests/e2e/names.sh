@@ -69,4 +69,41 @@ folder "spiel-ü.d64"
 rename "spiel-ü.d64"
 check "zanto spiel-ü.d64: renamed" sh -c "$(declare -f changed); changed 'spiel-ü.d64'"
 
+# The name exactly as given comes first: blanks are kept and never trimmed
+# into another file's name, and the upper-cased name is never tried as it
+# stands.
+folder " sp.d64" sp.d64
+(cd names && "$Z" -n X " sp.d64" >../out.txt 2>&1)
+check "zanto ' sp.d64' beside sp.d64: the blank-led one" sh -c "$(declare -f changed unchanged); changed ' sp.d64' && unchanged sp.d64"
+folder " sp.d64" sp.d64
+(cd names && "$F" -t 5 -e 23 " sp" >../out.txt 2>&1)
+check "flawmark ' sp' beside sp.d64: the blank-led one" sh -c "$(declare -f changed unchanged); changed ' sp.d64' && unchanged sp.d64"
+folder sp.d64
+(cd names && "$Z" -n X " sp.d64" >../out.txt 2>&1); rc=$?
+check "zanto ' sp.d64' with only sp.d64: not found" sh -c "$(declare -f unchanged); [ $rc = 1 ] && unchanged sp.d64"
+(cd names && "$F" -t 5 -e 23 "sp " >../out.txt 2>&1); rc=$?
+check "flawmark 'sp ' with only sp.d64: not found" sh -c "$(declare -f unchanged); [ $rc = 255 ] && unchanged sp.d64 && grep -q '^File not found' out.txt"
+check "tavik ' sp' with only sp.d64: not found" sh -c "cd names && '$T' ' sp' </dev/null | grep -qx 'Disk Image Not Found.'"
+folder game.d64 GAME.D64
+rename Game.d64
+check "zanto Game.d64 beside game.d64 and GAME.D64: neither" sh -c "$(declare -f unchanged); unchanged game.d64 && unchanged GAME.D64 && grep -qx 'Please check the filename and try again.' out.txt"
+mark Game
+check "flawmark Game beside game.d64 and GAME.D64: neither" sh -c "$(declare -f unchanged); unchanged game.d64 && unchanged GAME.D64 && grep -q '^File not found' out.txt"
+
+# A name counts only where it leads to a file: a dangling link hides nothing.
+folder real.d64
+ln -s gone.d64 names/real.D64
+check "tavik real beside a dangling real.D64: real.d64" shows_disk real "DISK 1"
+mark real
+check "flawmark real beside a dangling real.D64: real.d64" sh -c "$(declare -f changed); changed real.d64"
+
+# Names of the file system are shown in code page 437, a..z upper-cased.
+folder "spiele-äöü.d64"
+(cd names && "$F" -t 0 -e 0 spiele-äöü >../out.txt 2>&1)
+check "flawmark: Working on SPIELE-äöü" contains out.txt "Working on SPIELE-äöü"
+term_start "cd names && '$T' spiele-äöü"
+wait_for "Disk Image Information:" >/dev/null
+keys g
+check "tavik: Image: SPIELE-äöü.D64" wait_for "Image: SPIELE-äöü.D64"
+
 finish
