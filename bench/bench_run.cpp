@@ -1,3 +1,5 @@
+// Running a program under a pseudo terminal for the benchmarks, and the
+// figures of repeated runs.
 #include "bench_run.h"
 
 #include <algorithm>

@@ -1,36 +1,54 @@
+// The table of drive errors, their codes and texts.
 #include "errorcodes.h"
 
 namespace {
 
+// Codes 2..11 stand for the drive errors 20..29.
+constexpr int kFirstDriveError = 20;
+constexpr ErrorCode kFirstErrorCode = 2;
+constexpr ErrorCode kLastErrorCode = 11;
+constexpr ErrorCode kNoError = 1;
+
+// The drive errors that have a text, and those the error adder writes.
 struct Row {
-    ErrorCode code;
     int driveError;
     std::string_view text;
-    bool written;  // the error adder writes it
+    bool written;
 };
 
-constexpr Row kCodes[] = {
-    {1, 0, "OK", true},
-    {2, 20, "20, NO HEADER", true},
-    {3, 21, "21, NO SYNC", true},
-    {4, 22, "22, NO DATA", true},
-    {5, 23, "23, DATA CHECKSUM", true},
-    {7, 25, "25, VERIFY ERROR", false},
-    {8, 26, "26, WRITE PROTECT", false},
-    {9, 27, "27, HDR CHECKSUM", true},
-    {11, 29, "29, ID MISMATCH", true},
+constexpr Row kErrors[] = {
+    {0, "OK", true},
+    {20, "20, NO HEADER", true},
+    {21, "21, NO SYNC", true},
+    {22, "22, NO DATA", true},
+    {23, "23, DATA CHECKSUM", true},
+    {25, "25, VERIFY ERROR", false},
+    {26, "26, WRITE PROTECT", false},
+    {27, "27, HDR CHECKSUM", true},
+    {29, "29, ID MISMATCH", true},
 };
+
+ErrorCode codeOf(int driveError) {
+    return driveError == 0 ? kNoError : static_cast<ErrorCode>(driveError - kFirstDriveError + kFirstErrorCode);
+}
 
 }  // namespace
 
+std::optional<int> driveErrorOf(ErrorCode code) {
+    if (code == kNoError) return 0;
+    if (code >= kFirstErrorCode && code <= kLastErrorCode) return code - kFirstErrorCode + kFirstDriveError;
+    return std::nullopt;
+}
+
 std::string_view errorCodeText(ErrorCode code) {
-    for (const Row& r : kCodes)
-        if (r.code == code) return r.text;
+    const std::optional<int> error = driveErrorOf(code);
+    for (const Row& r : kErrors)
+        if (error && r.driveError == *error) return r.text;
     return {};
 }
 
 std::optional<ErrorCode> errorCodeFor(int16_t driveError) {
-    for (const Row& r : kCodes)
-        if (r.written && r.driveError == driveError) return r.code;
+    for (const Row& r : kErrors)
+        if (r.written && r.driveError == driveError) return codeOf(r.driveError);
     return std::nullopt;
 }

@@ -12,6 +12,10 @@ using ErrorCode = uint8_t;
 // The text the viewer shows for a code ("OK", "23, DATA CHECKSUM", ...);
 // empty for codes without one (0, 6, 10, 12..255).
 std::string_view errorCodeText(ErrorCode code);
+// The drive error a code stands for: 0 for code 1 (read without error),
+// 20..29 for codes 2..11; nullopt for every other code, which stands for
+// none.
+std::optional<int> driveErrorOf(ErrorCode code);
 // The code written for a drive error number (0 for none); nullopt for the
 // numbers that are not written (24, 25, 26, 28 and all others).
 std::optional<ErrorCode> errorCodeFor(int16_t driveError);

@@ -1,3 +1,5 @@
+// Terminal and pipe bytes to keys: escape sequences of the cursor and
+// function keys, UTF-8 characters, line ends.
 #include "key_decoder.h"
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// A program's start (options, --help, --version, descriptors, the host for
+// standard input and output), the standard report and the exit status.
 #include "program.h"
 
 #include <algorithm>

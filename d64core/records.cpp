@@ -1,3 +1,5 @@
+// The records of a sector decoded by offset: links, the header, directory
+// entries, the BAM, and the file-type texts.
 #include "records.h"
 
 #include <algorithm>
@@ -26,14 +28,6 @@ const std::array<FileTypePair, 21> kFileTypePairs = {{
 
 TrackSector linkOf(const SectorBuffer& sector) { return {sector[0], sector[1]}; }
 
-bool VisitedSectors::visit(int track, int sector) {
-    const int index = sectorIndex(track, sector);
-    if (index < 0 || index >= static_cast<int>(seen_.size())) return true;
-    if (seen_.test(static_cast<size_t>(index))) return false;
-    seen_.set(static_cast<size_t>(index));
-    return true;
-}
-
 HeaderSector headerOf(const SectorBuffer& s) {
     return {{s[headerField::kDirectoryTrack], s[headerField::kDirectorySector]},
             s[headerField::kFormat],
@@ -54,7 +48,15 @@ DirectoryEntry entryOf(const SectorBuffer& s, int slot) {
     return {s[at + entryField::kType],
             {s[at + entryField::kFirstTrack], s[at + entryField::kFirstSector]},
             bytesAt<kNameLength>(s, at + entryField::kName),
-            wordAt(s, at + entryField::kBlocks)};
+            wordAt(s, at + entryField::kBlocks),
+            {s[at + entryField::kSideSectorTrack], s[at + entryField::kSideSectorSector]},
+            s[at + entryField::kRecordLength]};
+}
+
+std::string nameBytes(const std::array<uint8_t, kNameLength>& field) {
+    size_t n = 0;
+    while (n < kNameLength && field[n] != kNamePadding) ++n;
+    return std::string(field.begin(), field.begin() + static_cast<long>(n));
 }
 
 uint16_t loadAddressOf(const SectorBuffer& firstSector) { return wordAt(firstSector, 2); }

@@ -3,30 +3,17 @@
 #pragma once
 
 #include <array>
-#include <bitset>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "geometry.h"
+#include "disk_format.h"
 
 // Offsets below are 0-based within a sector; numbers are stored low byte first.
 
 // Bytes 0 and 1 of every sector of a chain: the next sector, or (track 0)
 // the end of the chain with byte 1 telling how far the sector is used.
 TrackSector linkOf(const SectorBuffer& sector);
-
-// The sectors a walk along links has met, so that a chain that comes back
-// on itself can end there. Links reach sector index 4661 (track 255, sector
-// 255); a position that has no index counts as never met.
-class VisitedSectors {
-public:
-    // True the first time a sector is visited, false every time after.
-    bool visit(int track, int sector);
-
-private:
-    std::bitset<8192> seen_;
-};
 
 // The header sector: track 18, sector 0.
 namespace headerField {
@@ -37,7 +24,7 @@ constexpr size_t kDiskName = 144;    // 16 bytes, padded with 160
 constexpr size_t kDiskId = 162;      // 2 bytes
 constexpr size_t kDosType = 165;     // 2 bytes
 }  // namespace headerField
-constexpr TrackSector kHeaderSector{18, 0};
+constexpr TrackSector kHeaderSector = DiskFormat::header();
 constexpr uint8_t k1541Format = 'A';  // the format byte of a 1541/4040 disk
 constexpr size_t kNameLength = 16;
 constexpr uint8_t kNamePadding = 160;
@@ -68,6 +55,7 @@ constexpr size_t kFirstSector = 4;
 constexpr size_t kName = 5;          // 16 bytes, padded with 160
 constexpr size_t kSideSectorTrack = 21;   // a relative file's side-sector chain
 constexpr size_t kSideSectorSector = 22;
+constexpr size_t kRecordLength = 23;      // a relative file's bytes per record
 constexpr size_t kBlocks = 30;       // 2 bytes
 }  // namespace entryField
 
@@ -79,8 +67,12 @@ struct DirectoryEntry {
     TrackSector first;
     std::array<uint8_t, kNameLength> name{};
     uint16_t blocks = 0;
+    TrackSector sideSectors;   // a relative file's side-sector chain
+    uint8_t recordLength = 0;  // a relative file's
 };
 DirectoryEntry entryOf(const SectorBuffer& sector, int slot);
+// A name field's bytes up to the first padding byte 160 (all 16 without one).
+std::string nameBytes(const std::array<uint8_t, kNameLength>& field);
 
 // Bytes 2 and 3 of a program file's first sector.
 uint16_t loadAddressOf(const SectorBuffer& firstSector);

@@ -1,3 +1,4 @@
+// The scripted host: keys from a script, the stream text kept.
 #include "scripted_host.h"
 
 void ScriptedHost::type(std::string_view text) {

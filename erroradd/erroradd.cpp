@@ -1,9 +1,10 @@
+// flawmark: the error adder's main sequence, its options and its program.
 #include "erroradd.h"
 
-#include "binary_file.h"
+#include "disk_format.h"
 #include "errorcodes.h"
-#include "geometry.h"
 #include "name_resolution.h"
+#include "opened_image.h"
 #include "program.h"
 
 namespace {
@@ -34,14 +35,15 @@ public:
         const Text name = leftPart(fileName.formed, static_cast<int>(fileName.formed.size()) - 4);
 
         step(5);
-        image_.path = resolveName(fileName);
-        file_.openForCheck(image_.path);
-        image_.identity = file_.identity();
-        file_.close();
-        file_.openBinary(image_.path);
-        if (!isCheckedImage(file_, image_)) refuse();
-        length_ = file_.length();
-        if (imageKindOf(length_) == ImageKind::Unsupported) refuse();
+        image_ = openImage(resolveName(fileName), ImageAccess::Read).checked();
+        {
+            OpenedImage image = openImage(image_.path, ImageAccess::ReadWrite);
+            if (image.identity != image_.identity) refuse();
+            if (!image.layout) refuse();
+            file_ = std::move(image.file);
+            length_ = image.length;
+            format_ = image.layout->format;
+        }
 
         step(6);
         c_.put("Working on ");
@@ -70,25 +72,26 @@ public:
         if (track == 0) endProgram();
 
         step(12);
-        if (length_ == kPlainImageLength) {
-            writeBlock(Text(kSectorCount, static_cast<char>(kNoError)), kPlainImageLength);
+        if (length_ == format_->plainLength()) {
+            writeBlock(Text(static_cast<size_t>(format_->sectorCount()), static_cast<char>(kNoError)),
+                       format_->plainLength());
             image_.identity = file_.identity();  // as this run's own write left it
             file_.close();
             c_.putLine("Adding Error Info Sector");
             reopen();
         }
         step(13);
-        if (track < 1 || track > kTrackCount) endProgram();
+        if (track < 1 || track > format_->trackCount()) endProgram();
 
         step(14);
-        const int base = sectorIndex(track, 0);
-        const int count = sectorsInTrack(track);
+        const int base = format_->sectorIndex(track, 0);
+        const int count = DiskFormat::sectorsInTrack(track);
         step(15);
-        Text block(kSectorCount, static_cast<char>(kNoError));
+        Text block(static_cast<size_t>(format_->sectorCount()), static_cast<char>(kNoError));
         block.replace(static_cast<size_t>(base), static_cast<size_t>(count), static_cast<size_t>(count),
                       static_cast<char>(*code));
         step(16);
-        writeBlock(block, kErrorBlockImageLength);
+        writeBlock(block, format_->errorBlockLength());
         file_.close();
         c_.putLine("Operation Complete.");
         endProgram();
@@ -125,12 +128,12 @@ private:
     void writeBlock(const Text& block, int32_t expectedLength) {
         if (!readyToWrite(file_, image_, expectedLength)) refuse();
         try {
-            file_.write(kErrorBlockPosition, block);
+            file_.write(format_->errorBlockPosition(), block);
             file_.sync();
         } catch (const RunError&) {
-            if (length_ == kPlainImageLength) {
+            if (length_ == format_->plainLength()) {
                 try {
-                    file_.truncate(kPlainImageLength);
+                    file_.truncate(format_->plainLength());
                     file_.sync();
                 } catch (const RunError&) {
                 }
@@ -146,6 +149,7 @@ private:
     BinaryFile file_;
     CheckedImage image_;
     int32_t length_ = 0;
+    const DiskFormat* format_ = &kStandardDisk;
 };
 
 }  // namespace

@@ -1,3 +1,4 @@
+// flawmark's entry: the error adder on the terminal or redirected streams.
 #include "erroradd.h"
 #include "program.h"
 

@@ -16,7 +16,7 @@
 #include "ansi.h"
 #include "console.h"
 #include "erroradd.h"
-#include "geometry.h"
+#include "disk_format.h"
 #include "key_decoder.h"
 #include "line_renderer.h"
 #include "records.h"
@@ -106,9 +106,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string keys(reinterpret_cast<const char*>(data + 2), n);
     const std::string over(reinterpret_cast<const char*>(data + 2 + n), std::min<size_t>(size - 2 - n, 512));
 
-    const int32_t lengths[] = {kPlainImageLength, kErrorBlockImageLength, 1000, kPlainImageLength};
+    const int32_t lengths[] = {kStandardDisk.plainLength(), kStandardDisk.errorBlockLength(), 1000, kStandardDisk.plainLength()};
     std::string image(static_cast<size_t>(lengths[(select >> 4) & 3]), '\0');
-    const auto headerAt = static_cast<size_t>(kHeaderPosition - 1);
+    const auto headerAt = static_cast<size_t>(kStandardDisk.headerPosition() - 1);
     if (image.size() > headerAt) image.replace(headerAt, std::min(over.size(), image.size() - headerAt), over);
     const std::string name = folder() + "/FUZZ";
     const std::string path = name + ".D64";
@@ -138,16 +138,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Every end is orderly; only the error adder has the standard report.
     if (status != kExitSuccess && status != kExitFailure && !(program == 2 && status == kExitReport)) std::abort();
     const std::string after = readAll(path);
-    const size_t nameAt = static_cast<size_t>(kHeaderPosition - 1) + headerField::kDiskName;
+    const size_t nameAt = static_cast<size_t>(kStandardDisk.headerPosition() - 1) + headerField::kDiskName;
     bool allowed = after == image;
     if (program == 1 || program == 3) allowed = allowed || changedOnlyIn(image, after, nameAt, nameAt + kNameLength);
     if (program == 2) {
         // The error block, added to a plain image or written anew.
-        const auto blockAt = static_cast<size_t>(kPlainImageLength);
-        if (image.size() == static_cast<size_t>(kPlainImageLength))
-            allowed = allowed || (after.size() == static_cast<size_t>(kErrorBlockImageLength) &&
+        const auto blockAt = static_cast<size_t>(kStandardDisk.plainLength());
+        if (image.size() == static_cast<size_t>(kStandardDisk.plainLength()))
+            allowed = allowed || (after.size() == static_cast<size_t>(kStandardDisk.errorBlockLength()) &&
                                   after.compare(0, blockAt, image) == 0);
-        if (image.size() == static_cast<size_t>(kErrorBlockImageLength))
+        if (image.size() == static_cast<size_t>(kStandardDisk.errorBlockLength()))
             allowed = allowed || changedOnlyIn(image, after, blockAt, image.size());
     }
     if (!allowed) std::abort();

@@ -1,3 +1,4 @@
+// zanto's entry: the renamer on the terminal or redirected streams.
 #include "program.h"
 #include "renamer.h"
 

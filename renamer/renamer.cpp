@@ -1,20 +1,24 @@
+// zanto: the renamer's main sequence with its failure rule, its options and
+// its program.
 #include "renamer.h"
 
 #include <algorithm>
 #include <array>
 #include <initializer_list>
 
-#include "binary_file.h"
+#include "disk_format.h"
 #include "glyphs.h"
-#include "geometry.h"
 #include "name_resolution.h"
+#include "opened_image.h"
 #include "program.h"
 #include "records.h"
 
 namespace {
 
+// The one kind of image renamed: a plain 35-track image.
+constexpr const DiskFormat& kRenamed = kStandardDisk;
 // 1-based byte position of the 16-byte disk name in the image.
-constexpr int32_t kNamePosition = kHeaderPosition + static_cast<int32_t>(headerField::kDiskName);
+const int32_t kNamePosition = kRenamed.headerPosition() + static_cast<int32_t>(headerField::kDiskName);
 
 constexpr std::string_view kInstructions[] = {
     "Instructions: ",
@@ -76,13 +80,14 @@ public:
         step([&] {
             // A character the screen could not hold is not silently left out.
             if (lostCharacter_) throw RunError(RunErrorCode::FileNotFound);
-            image_.path = resolveName(name);
-            file_.openForCheck(image_.path);
-            image_.identity = file_.identity();
+            OpenedImage image = openImage(resolveName(name), ImageAccess::Read);
+            image_ = image.checked();
+            file_ = std::move(image.file);
         });
+        // A file that could not be opened fails here, as not open.
         step([&] { length_ = file_.length(); });
         file_.close();
-        if (length_ != kPlainImageLength) {
+        if (length_ != kRenamed.plainLength()) {
             c_.newLine();
             c_.putLine("Invalid Disk Image OR a Disk Image with more than 35 tracks or GCR Encoded.");
             endProgram(kExitFailure);
@@ -122,7 +127,7 @@ public:
         step([&] { openCheckedImage(); });
         step([&] {
             // Only into the image checked at the start, still an image.
-            if (!readyToWrite(file_, image_, kPlainImageLength)) throw RunError(RunErrorCode::FileNotFound);
+            if (!readyToWrite(file_, image_, kRenamed.plainLength())) throw RunError(RunErrorCode::FileNotFound);
             try {
                 file_.write(kNamePosition, asText(name_));
                 file_.sync();
@@ -166,8 +171,9 @@ private:
 
     // The image checked at the start, or a file-name failure.
     void openCheckedImage() {
-        file_.openBinary(image_.path);
-        if (!isCheckedImage(file_, image_)) throw RunError(RunErrorCode::FileNotFound);
+        OpenedImage image = openImage(image_.path, ImageAccess::ReadWrite);
+        if (image.identity != image_.identity) throw RunError(RunErrorCode::FileNotFound);
+        file_ = std::move(image.file);
     }
 
     void restore(const std::array<uint8_t, kNameLength>& oldName) {

@@ -1,3 +1,4 @@
+// The host's own escape sequences and the checker that allows no other.
 #include "ansi.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The image file handle: opens, reads behind the end, writes, errors mapped
+// from errno, identity and the lock.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>

@@ -1,3 +1,4 @@
+// Bytes to code points in code page 437 and the two PETSCII sets.
 #include "charsets.h"
 
 #include <gtest/gtest.h>

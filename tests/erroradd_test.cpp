@@ -1,3 +1,5 @@
+// flawmark through a scripted console: its lines, the error block written,
+// and the runs that end without writing.
 #include "erroradd.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Glyphs in UTF-8 and as ASCII stand-ins, and names in code page 437.
 #include "glyphs.h"
 
 #include <gtest/gtest.h>

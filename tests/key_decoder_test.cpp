@@ -1,3 +1,4 @@
+// Terminal and pipe bytes to keys, whole and split across reads.
 #include "key_decoder.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Which file a name leads to: the exact spellings, then one match ignoring
+// case.
 #include "name_resolution.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Each program's command lines: options, operands and what is malformed.
 #include "options.h"
 
 #include <gtest/gtest.h>

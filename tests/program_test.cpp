@@ -1,3 +1,4 @@
+// Starting and ending a program: the standard report and the statuses.
 #include "program.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The records of a sector: links, the header, directory entries, load
+// addresses and file types.
 #include "records.h"
 
 #include <gtest/gtest.h>

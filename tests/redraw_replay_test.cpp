@@ -45,7 +45,7 @@ protected:
         img.addFile({"LONG FILE", 130, data, {}, {}});
         img.addFile({"SHORT", 129, "HELLO", {}, {}});
         for (int i = 0; i < 20; ++i) img.addFile({"FILE " + std::to_string(i), 129, std::string(300, 'x'), {}, {}});
-        for (int s = 0; s < sectorsInTrack(30); ++s)
+        for (int s = 0; s < DiskFormat::sectorsInTrack(30); ++s)
             for (int i = 112; i < 128; ++i) img.sector(30, s)[static_cast<size_t>(i)] = static_cast<uint8_t>(s * 16 + i % 16);
         img.write("replay.d64");
     }

@@ -1,3 +1,5 @@
+// zanto through a scripted console: its lines, the name field written, and
+// the runs that end without writing.
 #include "renamer.h"
 
 #include <gtest/gtest.h>

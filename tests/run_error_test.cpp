@@ -1,3 +1,4 @@
+// Run errors: their numbers, messages and the errno mapping.
 #include "run_error.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Screen frames to bytes: the cheapest moves between changed cells.
 #include "screen_renderer.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The stream host: text in order, glyphs in the locale's encoding.
 #include "stream_host.h"
 
 #include <gtest/gtest.h>

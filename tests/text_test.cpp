@@ -1,3 +1,4 @@
+// Number conversion and the byte-string operations.
 #include "text.h"
 
 #include <gtest/gtest.h>

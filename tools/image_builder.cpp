@@ -1,3 +1,5 @@
+// The image builder: a formatted disk, files and their chains, directory
+// slots, the BAM and the error block.
 #include "image_builder.h"
 
 #include <algorithm>
@@ -6,14 +8,13 @@
 
 #include "records.h"
 
-namespace {
+size_t ImageBuilder::indexOf(int track, int sector) const {
+    return static_cast<size_t>(format_->sectorIndex(track, sector));
+}
 
-size_t indexOf(int track, int sector) { return static_cast<size_t>(sectorIndex(track, sector)); }
-
-}  // namespace
-
-ImageBuilder::ImageBuilder(const std::string& diskName, const std::string& id)
-    : sectors_(kSectorCount), used_(kSectorCount, false) {
+ImageBuilder::ImageBuilder(const std::string& diskName, const std::string& id, const DiskFormat& format)
+    : format_(&format), sectors_(static_cast<size_t>(format.sectorCount())),
+      used_(static_cast<size_t>(format.sectorCount()), false) {
     SectorBuffer& header = sector(18, 0);
     header[0] = 18;
     header[1] = 1;
@@ -63,11 +64,11 @@ void ImageBuilder::setFree(TrackSector ts, bool free) {
 void ImageBuilder::writeBam() {
     // The BAM: per track a free count and three bitmap bytes (1 = free).
     SectorBuffer& bam = sector(18, 0);
-    for (int t = 1; t <= kTrackCount; ++t) {
+    for (int t = 1; t <= format_->trackCount(); ++t) {
         size_t at = 4 * static_cast<size_t>(t);
         int free = 0;
         uint32_t bits = 0;
-        for (int s = 0; s < sectorsInTrack(t); ++s) {
+        for (int s = 0; s < DiskFormat::sectorsInTrack(t); ++s) {
             if (!used_[indexOf(t, s)]) {
                 ++free;
                 bits |= 1u << s;
@@ -83,9 +84,9 @@ void ImageBuilder::writeBam() {
 // The next free sector, track by track from track 1, the directory track
 // left to the directory.
 TrackSector ImageBuilder::allocate() {
-    for (int t = 1; t <= kTrackCount; ++t) {
+    for (int t = 1; t <= format_->trackCount(); ++t) {
         if (t == 18) continue;
-        for (int s = 0; s < sectorsInTrack(t); ++s) {
+        for (int s = 0; s < DiskFormat::sectorsInTrack(t); ++s) {
             if (!used_[indexOf(t, s)]) {
                 TrackSector ts{static_cast<uint8_t>(t), static_cast<uint8_t>(s)};
                 markUsed(ts);
@@ -101,7 +102,7 @@ size_t ImageBuilder::nextSlot() {
         // A new directory sector on track 18, three sectors on like a drive.
         TrackSector last = directory_.back();
         int s = last.sector;
-        do s = (s + 3) % sectorsInTrack(18);
+        do s = (s + 3) % DiskFormat::sectorsInTrack(18);
         while (used_[indexOf(18, s)]);
         TrackSector next{18, static_cast<uint8_t>(s)};
         markUsed(next);
@@ -176,15 +177,14 @@ void ImageBuilder::setErrorBlock(const ErrorBlock& block) { errors_ = block; }
 
 void ImageBuilder::setErrorCode(int track, int s, uint8_t code) {
     if (!errors_) {
-        errors_.emplace();
-        errors_->fill(1);
+        errors_.emplace(static_cast<size_t>(format_->sectorCount()), 1);
     }
     errors_->at(indexOf(track, s)) = code;
 }
 
 std::string ImageBuilder::bytes() const {
     std::string out;
-    out.reserve(kErrorBlockImageLength);
+    out.reserve(static_cast<size_t>(format_->errorBlockLength()));
     for (const SectorBuffer& s : sectors_) out.append(s.begin(), s.end());
     if (errors_) out.append(errors_->begin(), errors_->end());
     return out;

@@ -8,13 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "geometry.h"
+#include "disk_format.h"
 
 class ImageBuilder {
 public:
     // A freshly formatted disk: header at 18/0 (format 'A', DOS type "2A"),
     // an empty directory sector at 18/1, a BAM that marks both as used.
-    explicit ImageBuilder(const std::string& diskName = "DEMO DISK", const std::string& id = "TV");
+    explicit ImageBuilder(const std::string& diskName = "DEMO DISK", const std::string& id = "TV",
+                          const DiskFormat& format = kStandardDisk);
 
     SectorBuffer& sector(int track, int sector);
     void setDiskName(const std::string& bytes);  // padded with 160
@@ -46,16 +47,18 @@ public:
     void setErrorBlock(const ErrorBlock& block);
     void setErrorCode(int track, int sector, uint8_t code);
 
-    // 174848 bytes, or 175531 with an error block.
+    // The format's plain length, or with an error block its length with it.
     std::string bytes() const;
     void write(const std::string& path) const;
 
 private:
+    size_t indexOf(int track, int sector) const;
     TrackSector allocate();
     void markUsed(TrackSector ts);
     void writeBam();
     size_t nextSlot();
 
+    const DiskFormat* format_;
     std::vector<SectorBuffer> sectors_;
     std::vector<bool> used_;
     std::vector<TrackSector> directory_;

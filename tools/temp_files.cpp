@@ -1,3 +1,4 @@
+// Temporary folders and whole files for the tests and tools.
 #include "temp_files.h"
 
 #include <cstdlib>

@@ -1,7 +1,8 @@
+// The catalogue: the directory's listed files in pages of 16, the marker
+// and its keys, and the farewell.
 #include "screens.h"
 
 #include <cmath>
-#include <functional>
 
 namespace {
 
@@ -68,31 +69,16 @@ int16_t pageCountOf(int16_t fileCount) {
     return pages;
 }
 
-void walkDirectory(ViewerState& state, const std::function<bool(const DirectoryEntry&)>& take) {
-    VisitedSectors visited;
-    do {
-        state.track = state.linkTrack;
-        state.sector = state.linkSector;
-        // A chain that comes back to a sector it has walked would go round
-        // for ever: it ends there.
-        if (!visited.visit(state.track, state.sector)) return;
-        readCurrentSector(state);
-        for (int slot = 1; slot <= kSlotsPerSector; ++slot) {
-            const DirectoryEntry entry = entryOf(state.sectorBuffer, slot);
-            if (isListedFileType(entry.type) && !take(entry)) return;
-        }
-    } while (state.linkTrack != 0);
-}
-
 void buildCatalogue(ViewerState& state) {
+    const TrackSector start{static_cast<uint8_t>(state.linkTrack), static_cast<uint8_t>(state.linkSector)};
+    const Directory directory = readDirectory(imageOf(state), start, LinkRule::ReadOn);
     int16_t count = 0;
-    walkDirectory(state, [&](const DirectoryEntry& record) {
-        if (count == kMaxFiles) return false;
+    for (const ListedEntry& listed : directory.entries) {
+        if (count == kMaxFiles) break;
         ++count;
-        state.records[static_cast<size_t>(count)] = record;
-        state.lines[static_cast<size_t>(count)] = catalogueLine(record, state.fileTypes);
-        return true;
-    });
+        state.records[static_cast<size_t>(count)] = listed.entry;
+        state.lines[static_cast<size_t>(count)] = catalogueLine(listed.entry, state.fileTypes);
+    }
     state.fileCount = count;
 }
 

@@ -1,3 +1,5 @@
+// The chosen file's chain of sectors, collected into the chain table before
+// the sector view shows its first sector.
 #include "screens.h"
 
 Step collectChain(Console&, ViewerState& state) {
@@ -5,35 +7,27 @@ Step collectChain(Console&, ViewerState& state) {
     state.linkIndex = 0;
     const bool listed = item >= 1 && item <= state.fileCount;
     const TrackSector first = listed ? state.records[static_cast<size_t>(item)].first : TrackSector{0, 0};
-    state.chainTable[0] = first;
     state.track = first.track;
     state.sector = first.sector;
-    if (state.track < 1 || state.track > kTrackCount || state.sector > highestSector(state.track))
+    if (!state.format->onDisk(first)) {
+        if (state.chainTable.empty()) state.chainTable.resize(1);
+        state.chainTable[0] = first;
         return Step::DiskInfo;
-
-    // A chain that leads back to one of its sectors, or runs longer than the
-    // table, ends at its last new sector that fits.
-    VisitedSectors visited;
-    visited.visit(state.track, state.sector);
-    for (;;) {
-        readCurrentSector(state);
-        state.track = state.linkTrack;
-        state.sector = state.linkSector;
-        if (state.track == 0) break;
-        if (!visited.visit(state.track, state.sector) || state.linkIndex + 1 >= kChainEntries) break;
-        ++state.linkIndex;
-        state.chainTable[static_cast<size_t>(state.linkIndex)] =
-            TrackSector{static_cast<uint8_t>(state.track), static_cast<uint8_t>(state.sector)};
     }
-    state.linkCount = state.linkIndex;
-    state.chainMode = true;
-    state.linkIndex = 0;
 
-    state.track = first.track;
-    state.sector = first.sector;
+    // The links are followed as they stand; a chain that leads back to one
+    // of its sectors ends at its last new one, and one longer than the
+    // table at the last that fits.
+    Chain chain = walkChain(imageOf(state), first, LinkRule::ReadOn);
+    if (chain.sectors.size() > static_cast<size_t>(state.format->chainLimit()))
+        chain.sectors.resize(static_cast<size_t>(state.format->chainLimit()));
+    state.chainTable = std::move(chain.sectors);
+    state.linkCount = static_cast<int16_t>(state.chainTable.size() - 1);
+    state.chainMode = true;
+
     readCurrentSector(state);
     state.startAddress = 0;
-    if (listed && substring(state.lines[static_cast<size_t>(item)], 22, 3) == "PRG")
+    if (substring(state.lines[static_cast<size_t>(item)], 22, 3) == "PRG")
         state.startAddress = loadAddressOf(state.sectorBuffer);
     return Step::SectorView;
 }

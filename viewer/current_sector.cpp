@@ -2,10 +2,10 @@
 // it into the state, and the typed track and sector that choose it.
 #include "screens.h"
 
-int highestSector(int track) { return sectorsInTrack(track) - 1; }
+int highestSector(int track) { return DiskFormat::sectorsInTrack(track) - 1; }
 
 void readCurrentSector(ViewerState& state) {
-    state.sectorBuffer = readSector(state.imagePath, state.track, state.sector);
+    state.sectorBuffer = imageOf(state).sector(state.track, state.sector);
     const TrackSector link = linkOf(state.sectorBuffer);
     state.linkTrack = link.track;
     state.linkSector = link.sector;
@@ -19,7 +19,7 @@ bool askTrackAndSector(Console& console, ViewerState& state, std::string_view tr
     if (trackAnswer.empty() || sectorAnswer.empty()) return false;
     state.track = toInteger(numberValue(trackAnswer));
     state.sector = toInteger(numberValue(sectorAnswer));
-    if (state.track < 1 || state.track > kTrackCount) state.track = kHeaderSector.track;
+    if (state.track < 1 || state.track > state.format->trackCount()) state.track = kHeaderSector.track;
     if (state.sector < 0 || state.sector > highestSector(state.track)) state.sector = 0;
     state.chainMode = false;
     return true;

@@ -1,19 +1,25 @@
+// The disk information screen: the header's lines, then the catalogue, or
+// on a disk without a directory the typed track and sector.
+#include "disk_lines.h"
 #include "screens.h"
 
 namespace {
 
-Text asText(const auto& bytes) { return Text(bytes.begin(), bytes.end()); }
+// The lines as the screen's print items.
+class ScreenLines : public DiskLinesOut {
+public:
+    ScreenLines(Console& console, const ViewerState& state) : console_(console), state_(state) {}
+    void put(std::string_view text) override { console_.put(text); }
+    void putDisk(std::string_view bytes, bool) override { putDiskText(console_, state_, bytes); }
+    void nextZone() override { console_.nextZone(); }
+    void newLine() override { console_.newLine(); }
+
+private:
+    Console& console_;
+    const ViewerState& state_;
+};
 
 }  // namespace
-
-Text convertName(const uint8_t* bytes, size_t n) {
-    Text out;
-    for (size_t i = 0; i < n; ++i) {
-        uint8_t b = bytes[i];
-        out += b == kNamePadding ? '\0' : b < 32 ? '.' : static_cast<char>(b);
-    }
-    return out;
-}
 
 void putDiskText(Console& console, const ViewerState& state, std::string_view text) {
     console.put(text, state.charset);
@@ -31,20 +37,8 @@ Step diskInfoScreen(Console& console, ViewerState& state) {
     state.track = kHeaderSector.track;
     state.sector = kHeaderSector.sector;
     readCurrentSector(state);
-    const HeaderSector header = headerOf(state.sectorBuffer);
-
-    console.putLine("Disk Image Information:");
-    if (header.format == k1541Format) console.putLine("1541/4040 Format");
-    state.diskName = convertName(header.diskName.data(), kNameLength);
-    console.put("Disk Name: ");
-    console.put("\"");
-    putDiskText(console, state, state.diskName);
-    console.put("\"");
-    console.nextZone();
-    putDiskText(console, state, asText(header.diskId));
-    console.put(" ");
-    putDiskText(console, state, asText(header.dosType));
-    console.newLine();
+    ScreenLines lines(console, state);
+    state.diskName = writeDiskLines(lines, headerOf(state.sectorBuffer));
     console.newLine();
 
     if (state.linkTrack != 0) return Step::Catalogue;

@@ -1,3 +1,5 @@
+// tavik --map: the walks of every chain read by the map's rule, the cells
+// of each sector, and the problem lines.
 #include "disk_map.h"
 
 #include <cstdlib>
@@ -5,20 +7,18 @@
 #include <unistd.h>
 
 #include "ansi.h"
-#include "binary_file.h"
+#include "directory.h"
+#include "errorcodes.h"
 #include "records.h"
-#include "screens.h"
-#include "viewer.h"
+#include "texts.h"
 
 namespace {
-
-bool onDisk(TrackSector at) { return at.track >= 1 && at.track <= kTrackCount && at.sector < sectorsInTrack(at.track); }
 
 std::string placeText(TrackSector at) { return std::to_string(at.track) + "/" + std::to_string(at.sector); }
 
 enum class ChainKind { Header, Directory, File };
 
-struct Chain {
+struct MapChain {
     ChainKind kind;
     PlainLine name;
     std::vector<TrackSector> sectors;  // in chain order, each once
@@ -26,45 +26,40 @@ struct Chain {
 
 // A slot's name as the problem lines show it: its bytes up to the padding,
 // as the catalogue shows them, in quotes.
-PlainLine fileNameOf(const uint8_t* name, Charset charset) {
-    size_t n = 0;
-    while (n < kNameLength && name[n] != kNamePadding) ++n;
+PlainLine fileNameOf(const DirectoryEntry& entry, Charset charset) {
+    const std::string name = nameBytes(entry.name);
     PlainLine line;
-    line.add("\"").add(convertName(name, n), charset).add("\"");
+    line.add("\"").add(convertName(reinterpret_cast<const uint8_t*>(name.data()), name.size()), charset).add("\"");
     return line;
 }
 
 class DiskWalk {
 public:
-    DiskWalk(std::span<const uint8_t> image, Charset charset) : image_(image), charset_(charset) {
-        if (image.size() >= static_cast<size_t>(kErrorBlockImageLength)) errorCodes_ = image.data() + kPlainImageLength;
-    }
+    DiskWalk(std::span<const uint8_t> image, const DiskFormat& format, Charset charset)
+        : disk_(image, format), format_(format), charset_(charset), errorCodes_(disk_.errorCodes()) {}
 
     DiskMap run() {
-        const SectorBuffer header = sectorAt(kHeaderSector);
+        const SectorBuffer header = disk_.sector(kHeaderSector);
         chains_.push_back({ChainKind::Header, PlainLine().add("the header"), {kHeaderSector}});
-        const Chain* directory = walk(ChainKind::Directory, PlainLine().add("the directory"), linkOf(header));
-        for (TrackSector at : directory ? directory->sectors : std::vector<TrackSector>{}) {
-            const SectorBuffer sector = sectorAt(at);
-            for (int slot = 1; slot <= kSlotsPerSector; ++slot) {
-                const uint8_t* entry = sector.data() + slotOffset(slot);
-                const uint8_t type = entry[entryField::kType];
-                if (!isListedFileType(type)) continue;
-                const PlainLine name = fileNameOf(entry + entryField::kName, charset_);
-                walk(ChainKind::File, name, {entry[entryField::kFirstTrack], entry[entryField::kFirstSector]});
-                if (isRelativeFileType(type))
-                    walk(ChainKind::File, PlainLine(name).add(" (side sectors)"),
-                         {entry[entryField::kSideSectorTrack], entry[entryField::kSideSectorSector]});
-            }
+        const Directory directory = readDirectory(disk_, linkOf(header), LinkRule::OffDisk);
+        add(ChainKind::Directory, PlainLine().add("the directory"), directory.chain);
+        for (const ListedEntry& listed : directory.entries) {
+            const PlainLine name = fileNameOf(listed.entry, charset_);
+            add(ChainKind::File, name, walkChain(disk_, listed.entry.first, LinkRule::OffDisk));
+            add(ChainKind::File, PlainLine(name).add(" (side sectors)"),
+                sideSectorChain(disk_, listed.entry, LinkRule::OffDisk));
         }
         DiskMap map;
+        map.blocks.assign(static_cast<size_t>(format_.sectorCount()), '.');
         placeSectors(header, map);
         countTracks(header);
         if (errorCodes_) {
             map.errors.emplace();
-            for (int i = 0; i < kSectorCount; ++i) {
-                const uint8_t code = errorCodes_[i];
-                (*map.errors)[static_cast<size_t>(i)] = code <= 1 ? '.' : code <= 11 ? static_cast<char>('0' + code - 2) : '?';
+            for (int i = 0; i < format_.sectorCount(); ++i) {
+                const std::optional<int> error = driveErrorOf(errorCodes_[i]);
+                map.errors->push_back(errorCodes_[i] == 0 || error == 0 ? '.'
+                                      : error                          ? static_cast<char>('0' + *error % 10)
+                                                                       : '?');
             }
         }
         problems_.swap(map.problems);
@@ -72,65 +67,42 @@ public:
     }
 
 private:
-    SectorBuffer sectorAt(TrackSector at) const {
-        SectorBuffer out;
-        const size_t from = static_cast<size_t>(kSectorSize) * static_cast<size_t>(sectorIndex(at.track, at.sector));
-        std::copy_n(image_.data() + from, kSectorSize, out.begin());
-        return out;
-    }
-
     PlainLine& problem(const PlainLine& name, const std::string& what) {
         return problems_.emplace_back(name).add(what);
     }
 
-    // The chain from start, with its own problem lines: the stored errors
-    // it crosses, then how it ends where that is wrong. A start on track 0
-    // gives no chain (nullptr).
-    const Chain* walk(ChainKind kind, const PlainLine& name, TrackSector start) {
-        if (start.track == 0) return nullptr;
-        Chain& chain = chains_.emplace_back(Chain{kind, name, {}});
-        if (!onDisk(start)) {
-            problem(name, ": starts off the disk at " + placeText(start));
-            return &chain;
-        }
-        std::vector<bool> seen(kSectorCount, false);
-        std::string end;
-        for (TrackSector at = start;;) {
-            seen[static_cast<size_t>(sectorIndex(at.track, at.sector))] = true;
-            chain.sectors.push_back(at);
-            const TrackSector link = linkOf(sectorAt(at));
-            if (link.track == 0) break;
-            if (!onDisk(link)) {
-                end = ": link at " + placeText(at) + " leads off the disk to " + placeText(link);
-                break;
-            }
-            if (seen[static_cast<size_t>(sectorIndex(link.track, link.sector))]) {
-                end = ": chain loops at " + placeText(at);
-                break;
-            }
-            at = link;
+    // A chain of the map, with its own problem lines: the stored errors it
+    // crosses, then how it ends where that is wrong. No chain (a start on
+    // track 0) adds nothing.
+    void add(ChainKind kind, const PlainLine& name, const Chain& chain) {
+        if (chain.end == ChainEnd::None) return;
+        chains_.push_back({kind, name, chain.sectors});
+        if (chain.end == ChainEnd::StartsOffDisk) {
+            problem(name, ": starts off the disk at " + placeText(chain.offDisk));
+            return;
         }
         if (errorCodes_) {
             for (TrackSector at : chain.sectors) {
-                const uint8_t code = errorCodes_[sectorIndex(at.track, at.sector)];
-                if (code >= 2 && code <= 11)
-                    problem(name, ": crosses stored error " + std::to_string(code + 18) + " at " + placeText(at));
+                const std::optional<int> error = driveErrorOf(errorCodes_[format_.sectorIndex(at.track, at.sector)]);
+                if (error && *error != 0) problem(name, ": crosses stored error " + std::to_string(*error) + " at " + placeText(at));
             }
         }
-        if (!end.empty()) problem(name, end);
-        return &chain;
+        if (chain.end == ChainEnd::LeadsOffDisk)
+            problem(name, ": link at " + placeText(chain.sectors.back()) + " leads off the disk to " + placeText(chain.offDisk));
+        if (chain.end == ChainEnd::Loop) problem(name, ": chain loops at " + placeText(chain.sectors.back()));
     }
 
     void placeSectors(const SectorBuffer& header, DiskMap& map) {
-        std::vector<std::vector<size_t>> chainsOf(kSectorCount);
+        std::vector<std::vector<size_t>> chainsOf(static_cast<size_t>(format_.sectorCount()));
         for (size_t c = 0; c < chains_.size(); ++c)
-            for (TrackSector at : chains_[c].sectors) chainsOf[static_cast<size_t>(sectorIndex(at.track, at.sector))].push_back(c);
-        for (int t = 1; t <= kTrackCount; ++t) {
-            for (int s = 0; s < sectorsInTrack(t); ++s) {
+            for (TrackSector at : chains_[c].sectors)
+                chainsOf[static_cast<size_t>(format_.sectorIndex(at.track, at.sector))].push_back(c);
+        for (int t = 1; t <= format_.trackCount(); ++t) {
+            for (int s = 0; s < DiskFormat::sectorsInTrack(t); ++s) {
                 const TrackSector at{static_cast<uint8_t>(t), static_cast<uint8_t>(s)};
-                const std::vector<size_t>& in = chainsOf[static_cast<size_t>(sectorIndex(t, s))];
+                const std::vector<size_t>& in = chainsOf[static_cast<size_t>(format_.sectorIndex(t, s))];
                 const bool free = bamMarksFree(header, t, s);
-                char& cell = map.blocks[static_cast<size_t>(sectorIndex(t, s))];
+                char& cell = map.blocks[static_cast<size_t>(format_.sectorIndex(t, s))];
                 if (in.size() >= 2) {
                     cell = 'X';
                     PlainLine& line = problems_.emplace_back().add(placeText(at) + " in the chains of ");
@@ -158,9 +130,9 @@ private:
     }
 
     void countTracks(const SectorBuffer& header) {
-        for (int t = 1; t <= kTrackCount; ++t) {
+        for (int t = 1; t <= format_.trackCount(); ++t) {
             int bits = 0;
-            for (int s = 0; s < sectorsInTrack(t); ++s) bits += bamMarksFree(header, t, s) ? 1 : 0;
+            for (int s = 0; s < DiskFormat::sectorsInTrack(t); ++s) bits += bamMarksFree(header, t, s) ? 1 : 0;
             const int count = bamFreeCount(header, t);
             if (count != bits)
                 problems_.emplace_back().add("track " + std::to_string(t) + ": BAM counts " + std::to_string(count) +
@@ -168,10 +140,11 @@ private:
         }
     }
 
-    std::span<const uint8_t> image_;
+    ImageBytes disk_;
+    const DiskFormat& format_;
     Charset charset_;
-    const uint8_t* errorCodes_ = nullptr;
-    std::deque<Chain> chains_;  // a chain stays where it is while later ones are added
+    const uint8_t* errorCodes_;
+    std::deque<MapChain> chains_;  // a chain stays where it is while later ones are added
     std::vector<PlainLine> problems_;
 };
 
@@ -187,14 +160,14 @@ int colourOf(char cell) {
     }
 }
 
-void appendMapLines(std::string& out, const std::array<char, kSectorCount>& cells, bool colour) {
+void appendMapLines(std::string& out, const std::vector<char>& cells, const DiskFormat& format, bool colour) {
     out += "    0         1         2\n";
     out += "    012345678901234567890\n";
-    for (int t = 1; t <= kTrackCount; ++t) {
+    for (int t = 1; t <= format.trackCount(); ++t) {
         out += t < 10 ? " " : "";
         out += std::to_string(t) + "  ";
-        const int n = sectorsInTrack(t);
-        const char* row = cells.data() + sectorIndex(t, 0);
+        const int n = DiskFormat::sectorsInTrack(t);
+        const char* row = cells.data() + format.sectorIndex(t, 0);
         for (int s = 0; s < n;) {
             int e = s + 1;
             const int c = colour ? colourOf(row[s]) : 0;
@@ -210,14 +183,19 @@ void appendMapLines(std::string& out, const std::array<char, kSectorCount>& cell
 
 }  // namespace
 
-DiskMap mapDisk(std::span<const uint8_t> image, Charset charset) { return DiskWalk(image, charset).run(); }
+DiskMap mapDisk(std::span<const uint8_t> image, Charset charset) {
+    const std::optional<ImageLayout> layout = imageLayoutOf(static_cast<int32_t>(image.size()));
+    DiskMap map = DiskWalk(image, layout ? *layout->format : kStandardDisk, charset).run();
+    map.format = layout ? layout->format : &kStandardDisk;
+    return map;
+}
 
 std::string mapText(const DiskMap& map, const Glyphs& glyphs, bool colour) {
     std::string out;
-    appendMapLines(out, map.blocks, colour);
+    appendMapLines(out, map.blocks, *map.format, colour);
     if (map.errors) {
         out += "\nErrors:\n";
-        appendMapLines(out, *map.errors, colour);
+        appendMapLines(out, *map.errors, *map.format, colour);
     }
     out += '\n';
     for (const PlainLine& line : map.problems) appendPlainLine(out, glyphs, line);
@@ -228,7 +206,6 @@ std::string mapText(const DiskMap& map, const Glyphs& glyphs, bool colour) {
 }
 
 int mapImages(const Invocation& invocation, const Glyphs& glyphs) {
-    if (!invocation.has("map")) return -1;
     const Charset charset = charsetOf(invocation);
     const std::string when = invocation.has("color") ? invocation.value("color") : "auto";
     const char* noColor = std::getenv("NO_COLOR");

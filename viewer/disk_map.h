@@ -11,24 +11,27 @@
 #include <vector>
 
 #include "charsets.h"
-#include "geometry.h"
+#include "disk_format.h"
 #include "glyphs.h"
+#include "options.h"
 #include "plain_report.h"
 
 struct DiskMap {
+    const DiskFormat* format = &kStandardDisk;
     // One cell per sector, in sector index order: 'X' in two or more
     // chains, '!' in one and free in the BAM, 'H' the header, 'D' the
     // directory, '#' a file or its side sectors, 'u' used in the BAM and in
     // no chain, '.' free and in no chain.
-    std::array<char, kSectorCount> blocks{};
+    std::vector<char> blocks;
     // With an error block: '.' for codes 0 and 1, the last digit of the
     // drive error for codes 2..11, '?' for any other.
-    std::optional<std::array<char, kSectorCount>> errors;
+    std::optional<std::vector<char>> errors;
     std::vector<PlainLine> problems;
 };
 
-// The map of an image's bytes (a plain image, or one with its error block);
-// the names in the problem lines are shown in charset.
+// The map of an image's bytes (of a length that a format has: the sectors,
+// and the error block where there is one); the names in the problem lines
+// are shown in charset.
 DiskMap mapDisk(std::span<const uint8_t> image, Charset charset);
 
 // The map as lines: the heading and a line per track, the same for the
@@ -36,3 +39,7 @@ DiskMap mapDisk(std::span<const uint8_t> image, Charset charset);
 // line that counts them. With colour, each run of cells of one colour
 // stands between ESC [ 3 N m and ESC [ 0 m.
 std::string mapText(const DiskMap& map, const Glyphs& glyphs, bool colour);
+
+// tavik --map: for each image named, its map on standard output (exit
+// status 1 when any image failed, else 3 when any map shows a problem).
+int mapImages(const Invocation& invocation, const Glyphs& glyphs);

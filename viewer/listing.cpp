@@ -1,68 +1,67 @@
-// tavik --list: the information screen and the catalogue of each image as
-// plain lines, read through the same records and catalogue walk as the
-// screens.
-#include <memory>
+// tavik --list: the disk's lines and its catalogue as plain text.
+#include "listing.h"
 
-#include "binary_file.h"
-#include "plain_report.h"
+#include "disk_lines.h"
+#include "directory.h"
 #include "screens.h"
-#include "viewer.h"
 
 namespace {
 
-// The column where the screen's zone step puts the disk ID.
-constexpr size_t kDiskIdColumn = 43;
+// The lines as plain text: the zone step as blanks to the next 14-column
+// zone, and an ID's or DOS type's bytes 0..31 as "." (as in file names)
+// rather than as what they do on a screen.
+class PlainLines : public DiskLinesOut {
+public:
+    PlainLines(std::vector<PlainLine>& lines, Charset charset) : lines_(lines), charset_(charset) {
+        lines_.emplace_back();
+    }
+    void put(std::string_view text) override { lines_.back().add(text); }
+    void putDisk(std::string_view bytes, bool stored) override {
+        Text shown(bytes);
+        if (stored)
+            for (char& c : shown)
+                if (static_cast<uint8_t>(c) < 32) c = '.';
+        lines_.back().add(shown, charset_);
+    }
+    void nextZone() override { lines_.back().add(Text(kZoneWidth - lines_.back().text.size() % kZoneWidth, ' ')); }
+    void newLine() override { lines_.emplace_back(); }
 
-// ID and DOS type bytes as the screen shows them, but 0..31 as "." (as in
-// file names) rather than as what they do on a screen.
-Text dotted(const std::array<uint8_t, 2>& bytes) {
-    Text out;
-    for (uint8_t b : bytes) out += b < 32 ? '.' : static_cast<char>(b);
-    return out;
-}
+private:
+    static constexpr size_t kZoneWidth = 14;
+    std::vector<PlainLine>& lines_;
+    Charset charset_;
+};
 
-// The lines of one image, read as the screens read it: a sector at a time.
-std::vector<PlainLine> listingOf(NamedImage& image, Charset charset) {
+}  // namespace
+
+std::vector<PlainLine> listingOf(const SectorSource& disk, Charset charset) {
     std::vector<PlainLine> lines;
-    image.file.close();
-    auto state = std::make_unique<ViewerState>();
-    state->fileTypes = makeFileTypeTable();
-    state->imagePath = image.path;
-    state->track = kHeaderSector.track;
-    state->sector = kHeaderSector.sector;
-    readCurrentSector(*state);
-    const HeaderSector header = headerOf(state->sectorBuffer);
-    lines.emplace_back().add("Disk Image Information:");
-    if (header.format == k1541Format) lines.emplace_back().add("1541/4040 Format");
-    PlainLine& name = lines.emplace_back();
-    name.add("Disk Name: \"");
-    name.add(convertName(header.diskName.data(), kNameLength), charset);
-    name.add("\"");
-    name.add(Text(kDiskIdColumn - 1 - name.text.size(), ' '));
-    name.add(dotted(header.diskId), charset);
-    name.add(" ");
-    name.add(dotted(header.dosType), charset);
-    // Every listed file, however many: the screen's catalogue keeps 144.
-    if (state->linkTrack != 0) {
-        walkDirectory(*state, [&](const DirectoryEntry& entry) {
-            const Text text = catalogueLine(entry, state->fileTypes);
-            PlainLine& line = lines.emplace_back();
-            line.add(std::string_view(text).substr(0, kNameLength), charset);
-            line.add(std::string_view(text).substr(std::min(text.size(), kNameLength)));
-            return true;
-        });
+    const SectorBuffer headerSector = disk.sector(kHeaderSector);
+    const HeaderSector header = headerOf(headerSector);
+    {
+        PlainLines out(lines, charset);
+        writeDiskLines(out, header);
+    }
+    lines.pop_back();  // the one the last line end began
+    if (header.directory.track == 0) return lines;
+    const FileTypeTable fileTypes = makeFileTypeTable();
+    for (const ListedEntry& listed : readDirectory(disk, header.directory, LinkRule::ReadOn).entries) {
+        const Text text = catalogueLine(listed.entry, fileTypes);
+        PlainLine& line = lines.emplace_back();
+        line.add(std::string_view(text).substr(0, kNameLength), charset);
+        line.add(std::string_view(text).substr(std::min(text.size(), kNameLength)));
     }
     return lines;
 }
 
-}  // namespace
-
 int listImages(const Invocation& invocation, const Glyphs& glyphs) {
-    if (!invocation.has("list")) return -1;
     const Charset charset = charsetOf(invocation);
     return reportImages(invocation, glyphs, [&](NamedImage& image) {
         ImageReport report;
-        for (const PlainLine& line : listingOf(image, charset)) appendPlainLine(report.text, glyphs, line);
+        image.file.close();
+        // Read as the screens read it: a sector at a time.
+        const ImageFile disk(image.path, *image.layout.format);
+        for (const PlainLine& line : listingOf(disk, charset)) appendPlainLine(report.text, glyphs, line);
         return report;
     });
 }

@@ -1,3 +1,4 @@
+// tavik's entry: the viewer on the terminal or redirected streams.
 #include "program.h"
 #include "viewer.h"
 

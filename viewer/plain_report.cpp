@@ -1,3 +1,4 @@
+// The run over the images of a plain mode, and its lines as text.
 #include "plain_report.h"
 
 #include <unistd.h>
@@ -5,7 +6,7 @@
 #include "console.h"
 #include "exit_status.h"
 #include "name_resolution.h"
-#include "screens.h"
+#include "texts.h"
 #include "write_all.h"
 
 namespace {
@@ -32,11 +33,9 @@ namespace {
 std::optional<Text> reportOf(const std::string& argument, const std::function<ImageReport(NamedImage&)>& report,
                              ImageReport& out) {
     try {
-        BinaryFile file;
-        NamedImage image{resolveName(imageFileName(argument)), 0, file};
-        file.openForCheck(image.path);
-        image.length = file.length();
-        if (imageKindOf(image.length) == ImageKind::Unsupported) return Text(kUnsupportedImage);
+        OpenedImage opened = openImage(resolveName(imageFileName(argument)), ImageAccess::Read);
+        if (!opened.layout) return Text(kUnsupportedImage);
+        NamedImage image{opened.path, opened.length, *opened.layout, opened.file};
         out = report(image);
     } catch (const RunError& error) {
         return errorMessageOf(error);

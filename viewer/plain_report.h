@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "binary_file.h"
 #include "charsets.h"
 #include "glyphs.h"
+#include "opened_image.h"
 #include "options.h"
 #include "text.h"
 
@@ -36,11 +36,12 @@ struct PlainLine {
 void appendPlainLine(std::string& out, const Glyphs& glyphs, const PlainLine& line);
 
 // An image named on the command line, found and checked as the viewer
-// finds and checks its argument: of a length the viewer takes, and open for
-// reading.
+// finds and checks its argument: of a length the viewer takes (its layout),
+// and open for reading.
 struct NamedImage {
     std::string path;
     int32_t length;
+    ImageLayout layout;
     BinaryFile& file;
 };
 

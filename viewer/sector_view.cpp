@@ -1,3 +1,5 @@
+// The sector view: the current sector's heading, link, stored error and
+// dump, and the single-key commands that move it.
 #include "screens.h"
 
 #include "errorcodes.h"
@@ -68,9 +70,10 @@ void drawSector(Console& c, const ViewerState& state) {
     if (state.hasErrorBlock) {
         // A sector behind the 683 (a broken link) has no stored code and,
         // like a code without text, shows none.
-        const int index = sectorIndex(state.track, state.sector);
+        const int index = state.format->sectorIndex(state.track, state.sector);
         std::string_view text;
-        if (index >= 0 && index < kSectorCount) text = errorCodeText(state.errorBlock[static_cast<size_t>(index)]);
+        if (index >= 0 && index < static_cast<int>(state.errorBlock.size()))
+            text = errorCodeText(state.errorBlock[static_cast<size_t>(index)]);
         if (!text.empty()) c.putLine(text);
     } else {
         c.newLine();
@@ -112,7 +115,7 @@ void nextSector(ViewerState& s) {
     if (s.sector > highestSector(s.track)) {
         ++s.track;
         s.sector = 0;
-        if (s.track > kTrackCount) s.track = 1;
+        if (s.track > s.format->trackCount()) s.track = 1;
     }
 }
 
@@ -124,8 +127,8 @@ void previousSector(ViewerState& s) {
         s.sector = static_cast<int16_t>(highestSector(s.track));
     }
     if (s.track < 1) {
-        s.track = kTrackCount;
-        s.sector = static_cast<int16_t>(highestSector(kTrackCount));
+        s.track = static_cast<int16_t>(s.format->trackCount());
+        s.sector = static_cast<int16_t>(highestSector(s.track));
     }
 }
 
@@ -175,7 +178,7 @@ Step sectorView(Console& console, ViewerState& state) {
         } else if (key == "N") {
             if (state.chainMode) {
                 if (state.linkIndex < state.linkCount) ++state.linkIndex;
-            } else if (state.linkTrack >= 1 && state.linkTrack <= kTrackCount) {
+            } else if (state.linkTrack >= 1 && state.linkTrack <= state.format->trackCount()) {
                 state.track = state.linkTrack;
                 state.sector = state.linkSector;
             } else {

@@ -4,14 +4,15 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "charsets.h"
-#include "geometry.h"
-#include "text.h"
+#include "disk_format.h"
 #include "records.h"
+#include "sector_source.h"
+#include "text.h"
 
 constexpr int kMaxFiles = 144;       // 18 directory sectors of 8 slots
-constexpr int kChainEntries = 665;   // indices 0..664
 constexpr int kLinesPerPage = 16;
 
 // A listed directory slot as the record layer reads it: type, first sector,
@@ -20,16 +21,18 @@ using CatalogueRecord = DirectoryEntry;
 // The text shown for one file; characters 18..20 hold the size and 22..24
 // the type for files under 1000 blocks.
 using CatalogueLine = Text;
-using ChainTable = std::array<TrackSector, kChainEntries>;
+// A file's chain in order, at most the format's chainLimit() sectors.
+using ChainTable = std::vector<TrackSector>;
 
 // Every field starts as 0, false or empty text; later screens rely on it.
 struct ViewerState {
     FileTypeTable fileTypes{};
     Charset charset = Charset::Cp437;  // the set the disk's own bytes are shown in
+    const DiskFormat* format = &kStandardDisk;  // the image's, from its length
     Text imagePath;
     Text displayName;
     bool hasErrorBlock = false;
-    ErrorBlock errorBlock{};
+    ErrorBlock errorBlock;
 
     int16_t track = 0;
     int16_t sector = 0;
@@ -53,6 +56,9 @@ struct ViewerState {
     int16_t linkCount = 0;
     int32_t startAddress = 0;
 };
+
+// The image as the screens read it: a sector at a time.
+inline ImageFile imageOf(const ViewerState& state) { return ImageFile(state.imagePath, *state.format); }
 
 // The steps of the viewer. Each returns the one to run next; none returns
 // to the step that entered it.

@@ -17,8 +17,11 @@ import os, signal, subprocess, sys
 how, data, command = sys.argv[1], sys.argv[2], sys.argv[3:]
 r, w = os.pipe()
 os.close(r)
-signal.signal(signal.SIGPIPE, signal.SIG_IGN if how == "ign" else signal.SIG_DFL)
-p = subprocess.run(command, input=data.encode(), stdout=w, stderr=subprocess.DEVNULL, restore_signals=False)
+# SIGPIPE as asked in the program only: this script goes on ignoring it, so
+# that its own write of the input cannot end it.
+disposition = signal.SIG_IGN if how == "ign" else signal.SIG_DFL
+p = subprocess.run(command, input=data.encode(), stdout=w, stderr=subprocess.DEVNULL, restore_signals=False,
+                   preexec_fn=lambda: signal.signal(signal.SIGPIPE, disposition))
 print(128 - p.returncode if p.returncode < 0 else p.returncode)
 PY
 }

@@ -1,3 +1,4 @@
+// One program run on a scripted console.
 #include "program_run.h"
 
 #include "hooked_host.h"

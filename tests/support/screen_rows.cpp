@@ -1,3 +1,4 @@
+// Rows of the screen model as texts for the tests.
 #include "screen_rows.h"
 
 std::string padded(std::string_view text) {

@@ -1,3 +1,4 @@
+// A model terminal that applies the bytes a renderer writes.
 #include "terminal_model.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Small images and run-error numbers for the tests.
 #include "test_image.h"
 
 #include "run_error.h"

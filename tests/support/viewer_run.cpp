@@ -1,3 +1,4 @@
+// One viewer run on a scripted console, stopped at a wait for a key.
 #include "viewer_run.h"
 
 #include "viewer.h"

@@ -1,0 +1,62 @@
+// Sectors read from an image file, one open each, and from its bytes.
+#include "sector_source.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <span>
+
+#include "run_error.h"
+#include "test_image.h"
+
+namespace {
+
+TEST(SectorSource, SectorReadsBehindTheSectorsAndTheEnd) {
+    TempDir dir;
+    std::string plain = imageBytes(kPlainLength);
+    std::string withErrors = imageBytes(kPlainLength);
+    for (int i = 0; i < 683; ++i) withErrors += static_cast<char>(1 + i % 11);
+    writeFile(dir.file("plain.d64"), plain);
+    writeFile(dir.file("errors.d64"), withErrors);
+
+    const ImageFile plainFile(dir.file("plain.d64"), kStandardDisk);
+    const ImageFile errorsFile(dir.file("errors.d64"), kStandardDisk);
+    SectorBuffer header = plainFile.sector(18, 0);
+    EXPECT_EQ(std::string(header.begin(), header.end()), plain.substr(91392, 256));
+    SectorBuffer behind = plainFile.sector(35, 17);
+    EXPECT_EQ(std::string(behind.begin(), behind.end()), std::string(256, '\0'));
+    SectorBuffer last = errorsFile.sector(35, 16);
+    EXPECT_EQ(std::string(last.begin(), last.end()), withErrors.substr(174592, 256));
+    // Past the last sector lies no sector of the disk, not the error block.
+    for (TrackSector past : {TrackSector{35, 17}, {36, 0}, {36, 2}, {37, 0}, {255, 255}}) {
+        behind = errorsFile.sector(past.track, past.sector);
+        EXPECT_EQ(std::string(behind.begin(), behind.end()), std::string(256, '\0'))
+            << int(past.track) << "/" << int(past.sector);
+    }
+
+    ErrorBlock none = plainFile.errorBlock();
+    EXPECT_EQ(std::string(none.begin(), none.end()), std::string(683, '\0'));
+    ErrorBlock block = errorsFile.errorBlock();
+    EXPECT_EQ(std::string(block.begin(), block.end()), withErrors.substr(174848));
+
+    // The same image held in memory reads the same.
+    const auto bytesOf = [](const std::string& image) {
+        return std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(image.data()), image.size());
+    };
+    const ImageBytes inMemory(bytesOf(withErrors), kStandardDisk);
+    for (TrackSector at : {TrackSector{1, 0}, {18, 0}, {1, 21}, {35, 16}, {35, 17}, {36, 0}, {255, 255}})
+        EXPECT_EQ(inMemory.sector(at), errorsFile.sector(at)) << int(at.track) << "/" << int(at.sector);
+    EXPECT_EQ(inMemory.errorCodes(), bytesOf(withErrors).data() + 174848);
+    EXPECT_EQ(ImageBytes(bytesOf(plain), kStandardDisk).errorCodes(), nullptr);
+
+    // Reads never create the image.
+    try {
+        ImageFile(dir.file("gone.d64"), kStandardDisk).sector(18, 0);
+        ADD_FAILURE() << "no error for a missing image";
+    } catch (const RunError& e) {
+        EXPECT_EQ(e.number(), 53);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.file("gone.d64")));
+}
+
+}  // namespace

@@ -1,0 +1,26 @@
+// The lines of the disk information, as the information screen and --list
+// show them: "Disk Image Information:", the format line, and the disk name
+// with its ID and DOS type.
+#pragma once
+
+#include <string_view>
+
+#include "records.h"
+#include "text.h"
+
+// Where the lines go: the screen's print items, or plain lines.
+class DiskLinesOut {
+public:
+    virtual ~DiskLinesOut() = default;
+    // The viewer's own text.
+    virtual void put(std::string_view text) = 0;
+    // Bytes of the disk, shown in the disk's character set: a name as
+    // converted (convertName), or (stored) an ID or DOS type as it stands.
+    virtual void putDisk(std::string_view bytes, bool stored) = 0;
+    virtual void nextZone() = 0;
+    virtual void newLine() = 0;
+};
+
+// Writes the lines of the header; returns the disk name as shown (its 16
+// converted characters).
+Text writeDiskLines(DiskLinesOut& out, const HeaderSector& header);

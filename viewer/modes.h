@@ -1,0 +1,30 @@
+// The viewer's non-interactive modes as a table: each one's option, the
+// images it takes, the options that go with it alone, and its entry. None
+// of them reads a key or draws a screen.
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "glyphs.h"
+#include "options.h"
+
+struct PlainMode {
+    const char* option;  // its long option, which chooses it
+    enum Images { OneOrMore, One } images;
+    // What it runs: the exit status.
+    int (*run)(const Invocation& invocation, const Glyphs& glyphs);
+    // Options that are the mode's own (a malformed line without it).
+    std::span<const char* const> ownOptions = {};
+};
+
+std::span<const PlainMode> plainModes();
+
+// What makes the command line malformed as the modes see it ("" when
+// nothing does): two different modes, a mode without an image, an option
+// of a mode without it, several images without a mode that takes them.
+std::string checkModes(const Invocation& invocation);
+
+// Runs the mode the command line chooses: its exit status; -1 when it
+// chooses none and the viewer is to run.
+int runPlainMode(const Invocation& invocation, const Glyphs& glyphs);

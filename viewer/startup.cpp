@@ -1,0 +1,43 @@
+// The viewer's start: its tables, the banner, the image's name, its length
+// and error block; and the report that ends a run on any run error.
+#include "name_resolution.h"
+#include "opened_image.h"
+#include "screens.h"
+
+Step startViewer(Console& console, ViewerState& state, std::string_view commandLine) {
+    state.fileTypes = makeFileTypeTable();
+
+    banner(console);
+    if (commandTail(commandLine).empty()) {
+        console.putLine("Usage: TAVIK diskimage[.d64]");
+        console.newLine();
+        endProgram(kExitFailure);
+    }
+    // ".D64" is added where the name does not end in it; the display name
+    // counts from that ending.
+    const NameCandidates name = imageFileName(std::string(commandLine));
+    const int extPos = static_cast<int>(name.formed.size()) - 3;
+    state.displayName = displayNameOf(name.formed, extPos);
+
+    // Every later read opens the file found now, without looking for it again.
+    state.imagePath = resolveName(name);
+    OpenedImage image = openImage(state.imagePath, ImageAccess::Read);
+    image.file.close();
+    if (!image.layout) {
+        console.putLine(kUnsupportedImage);
+        endProgram(kExitFailure);
+    }
+    state.format = image.layout->format;
+    state.hasErrorBlock = image.layout->errorBlock;
+    if (state.hasErrorBlock) {
+        state.errorBlock = imageOf(state).errorBlock();
+        console.putLine("Extended Information Available");
+    }
+    return Step::DiskInfo;
+}
+
+void errorReport(Console& console, const RunError& error) {
+    console.newLine();
+    console.putLine(errorMessageOf(error));
+    endProgram(kExitFailure);
+}

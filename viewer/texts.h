@@ -1,0 +1,39 @@
+// The viewer's texts that its screens and its plain modes share: the
+// banner, the message of a failed start, names as shown and fitted to a
+// row, and the character set the disk's bytes are shown in.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "charsets.h"
+#include "console.h"
+#include "options.h"
+#include "run_error.h"
+#include "text.h"
+
+// The message for an image of a length the viewer does not take.
+inline constexpr std::string_view kUnsupportedImage = "Unsupported or Damaged Disk Image.";
+
+// The viewer's message for a run error: "Disk Image Not Found.", "Invalid
+// Path." or "Program Terminated.   ErrorCode:" and the number.
+Text errorMessageOf(const RunError& error);
+
+// Clears the screen; the title, the credit line and the rule, the cursor
+// left behind the rule.
+void banner(Console& console);
+
+// The display name shown after "Image: " for an image path; ".D64" found
+// at extPos (1-based).
+Text displayNameOf(const Text& imagePath, int extPos);
+// A display name in the room left on its row (room characters): as it is
+// when it fits, else its last characters, the first of them replaced by
+// '<' to mark the cut (the end of a path tells images apart).
+Text fittedToRoom(const Text& name, int room);
+
+// Name bytes as shown: 160 becomes 0 (an empty cell), 0..31 become ".".
+Text convertName(const uint8_t* bytes, size_t n);
+
+// The character set that --charset names (code page 437 without it).
+Charset charsetOf(const Invocation& invocation);
