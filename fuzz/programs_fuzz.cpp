@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 #include "ansi.h"
 #include "console.h"
@@ -22,17 +21,16 @@
 #include "records.h"
 #include "renamer.h"
 #include "screen_renderer.h"
+#include "temp_files.h"
 #include "viewer.h"
 
 namespace {
 
+// The folder of each input's image, removed with it when the fuzzer ends
+// (libFuzzer's orderly ends go through exit()).
 const std::string& folder() {
-    static const std::string path = [] {
-        char dir[] = "/tmp/d64-programs-fuzz-XXXXXX";
-        if (!::mkdtemp(dir)) std::abort();
-        return std::string(dir);
-    }();
-    return path;
+    static const TempDir dir("d64-programs-fuzz");
+    return dir.path();
 }
 
 void mustBeOwnSequences(const std::string& bytes) {

@@ -6,23 +6,22 @@
 // Extended keys are written as byte 0 followed by the scan code.
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 #include "disk_map.h"
 #include "exit_status.h"
 #include "scripted_host.h"
+#include "temp_files.h"
 #include "viewer.h"
 
 namespace {
 
+// The image of each input, in a folder of its own that is removed with it
+// when the fuzzer ends (libFuzzer's orderly ends go through exit()).
 std::string imagePath() {
-    static const std::string path = [] {
-        char dir[] = "/tmp/tavik-fuzz-XXXXXX";
-        if (!::mkdtemp(dir)) std::abort();
-        return std::string(dir) + "/FUZZ.D64";
-    }();
-    return path;
+    static const TempDir folder("tavik-fuzz");
+    return folder.file("FUZZ.D64");
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 # The programs as Unix terminal programs, in a real terminal (tmux): each
 # one suspended and resumed at a key wait and in the middle of an answer, by
 # Ctrl-Z and by SIGTSTP from outside, under an interactive shell whose
-# terminal settings are compared while the program is stopped; tavik shrunk
+# terminal settings are compared while the program is stopped; the viewer
+# in its catalogue and its sector view; the line programs at the end-of-run
+# prompt after *Break* and after the standard report; tavik shrunk
 # and grown; output piped while the keyboard stays a terminal; the screen
 # left tidy by the signals that end a program; the label line of a line
 # program.
@@ -42,17 +44,41 @@ finished_with() { # STATUS: the program has ended with it
 # back_after HOW PROGRAM WHERE LINE: stops the program (HOW: key or signal),
 # checks the shell's settings while it is stopped, continues it and checks
 # that the terminal's last line is LINE again.
+last_line_is() { [ "$(last_line)" = "$1" ]; }
 back_after() {
   n=$((n + 1))
   suspend "$1" "$2" $n
   check "$2, $1 $3: settings of the shell while stopped" settings_kept $n
   shell_type fg
-  sleep 0.3
-  check "$2, $1 $3: the prompt and the answer so far again" [ "$(last_line)" = "$4" ]
+  check "$2, $1 $3: the prompt and the answer so far again" wait_until "the last line $4" last_line_is "$4"
+}
+
+# waiting_for_key PROGRAM: the program of this test's terminal is blocked in
+# the read of its keys (system call 0, read, on x86-64; 63 on arm64).
+waiting_for_key() {
+  local pid call
+  pid=$(pgrep -s "$(tm display-message -p -t e2e '#{pane_pid}')" -x "$1") || return 1
+  read -r call _ <"/proc/$pid/syscall" || return 1
+  case $(uname -m) in aarch64) [ "$call" = 63 ] ;; *) [ "$call" = 0 ] ;; esac
+}
+
+# at_end_prompt HOW PROGRAM STATUS: the program shows the end-of-run prompt;
+# stopped (HOW) once it reads the key there (a key typed before is
+# dropped), after fg the prompt again, and a key ends the run with STATUS
+# and the image as it was (plain.d64).
+at_end_prompt() {
+  wait_for "Hit any key to return to system"
+  wait_until "$2 reading the key of its last prompt" waiting_for_key "$2"
+  back_after "$1" "$2" "at the end-of-run prompt" "Hit any key to return to system"
+  keys x
+  check "$2, $1 at the end-of-run prompt: a key ends it, status $3" finished_with "$3"
+  check "$2, $1 at the end-of-run prompt: the image byte-identical" same_file plain.d64 game.d64
 }
 
 # zanto and flawmark: suspended while the answer is empty and again in its
 # middle; after fg the prompt and the answer come back and typing goes on.
+# Then at the end-of-run prompt: zanto after Ctrl-C in its answer
+# (*Break*), flawmark after its standard report.
 n=0
 for first in key signal; do
   second=$([ $first = key ] && echo signal || echo key)
@@ -91,10 +117,23 @@ for first in key signal; do
   check "flawmark after two suspends: status 0" finished_with 0
   { cat plain.d64; block 357 19 005; } >expected.d64
   check "flawmark after two suspends: the error block" same_file game.d64 expected.d64
+
+  cp plain.d64 game.d64
+  run_in_shell "'$Z' game.d64"
+  wait_for "New Diskname:"
+  keys Ab C-c
+  wait_line "New Diskname: Ab*Break*" >/dev/null
+  at_end_prompt $first zanto 0
+  run_in_shell "'$F' game"
+  wait_for "Track for error:"
+  keys 40000 Enter 1 Enter
+  wait_line "Overflow in module FLAWMARK at address 0004:0009" >/dev/null
+  at_end_prompt $second flawmark 255
 done
 
-# tavik: in the catalogue, in the sector view and in the middle of the
-# track answer of G; after fg the whole screen is drawn again from the model.
+# tavik: in the catalogue, in the sector view's key wait and in the middle
+# of the track answer of G; after fg the whole screen is drawn again from
+# the model, and its keys go on.
 for first in key signal; do
   second=$([ $first = key ] && echo signal || echo key)
   shell_start
@@ -105,13 +144,21 @@ for first in key signal; do
   check "tavik, $first in the catalogue: the shell below the screen" sh -c "tmux -L '$TMUX_SOCKET' capture-pane -p -t e2e | grep -qF 'LOCKED REL'"
   shell_type fg
   check "tavik, $first in the catalogue: the screen again" same_as_model demo
-  keys Down Enter G 1
+  keys Down Enter
+  check "tavik, the sector view before $second" same_as_model demo Down Enter
+  n=$((n + 1)); suspend $second tavik $n
+  check "tavik, $second in the sector view: settings of the shell while stopped" settings_kept $n
+  shell_type fg
+  check "tavik, $second in the sector view: the whole screen again" same_as_model demo Down Enter
+  keys N
+  check "tavik, $second in the sector view: its keys go on" same_as_model demo Down Enter N
+  keys G 1
   n=$((n + 1)); suspend $second tavik $n
   check "tavik, $second in an answer: settings of the shell while stopped" settings_kept $n
   shell_type fg
-  check "tavik, $second in an answer: the screen and the answer again" same_as_model demo Down Enter G 1
+  check "tavik, $second in an answer: the screen and the answer again" same_as_model demo Down Enter N G 1
   keys 7 Enter 2 Enter
-  check "tavik, $second in an answer: the answer goes on" same_as_model demo Down Enter G 1 7 Enter 2 Enter
+  check "tavik, $second in an answer: the answer goes on" same_as_model demo Down Enter N G 1 7 Enter 2 Enter
   keys Q
   wait_for "Thank you for using TAVIK."
   check "tavik after two suspends: status 0" finished_with 0

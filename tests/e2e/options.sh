@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The programs' options, against images of cc1541 and of the test image
 # builder: each run with options compared byte for byte (output, status and
-# image) with the same run answered by typing; malformed lines refused with
-# one line and status 2, nothing opened; tavik --list read line by line
-# against the catalogue screens of the same images.
+# image) with the same run answered by typing; tavik --list read line by
+# line against the catalogue screens of the same images. (Malformed lines:
+# malformed.sh.)
 . "$(dirname "$0")/lib.sh"
 T=$BIN/tavik
 Z=$BIN/zanto
@@ -43,38 +43,6 @@ same_as_typed "flawmark: track 0" plain.d64 '0\n20\n' "'$F' -t 0 -e 20 game" "'$
 same_as_typed "flawmark: track 36 adds the block" plain.d64 '36\n20\n' "'$F' -t 36 -e 20 game" "'$F' game"
 same_as_typed "flawmark: a negative track" plain.d64 '-1\n20\n' "'$F' -t -1 -e 20 game" "'$F' game"
 same_as_typed "flawmark -- -old" plain.d64 '1\n20\n' "'$F' -t 1 -e 20 -- -old" "'$F' -- -old"
-
-# malformed PROGRAM ARGS...: status 2, nothing on standard output, one line
-# on standard error naming the program and its --help, every file as it was.
-malformed() {
-  local program=$1; shift
-  cp plain.d64 game.d64; cp plain.d64 ./-old.d64
-  ls -la --full-time -- *.d64 >before.ls
-  "$BIN/$program" "$@" </dev/null >out.txt 2>err.txt; local rc=$?
-  ls -la --full-time -- *.d64 >after.ls
-  if [ $rc -eq 2 ] && [ ! -s out.txt ] && [ "$(wc -l <err.txt)" -eq 1 ] && grep -q "^$program: .*(see $program --help)$" err.txt &&
-     cmp -s game.d64 plain.d64 && cmp -s ./-old.d64 plain.d64 && cmp -s before.ls after.ls; then
-    ok "malformed: $program $*"
-  else
-    bad "malformed: $program $* (status $rc)"; cat err.txt out.txt | head -5
-  fi
-}
-malformed tavik --bogus demo
-malformed tavik -old
-malformed tavik --list
-malformed zanto --name
-malformed zanto --name X
-malformed zanto a.d64 game.d64
-malformed zanto -x game.d64
-malformed flawmark game -old
-malformed flawmark --track 18 game
-malformed flawmark --error 23 game
-malformed flawmark -t 18 -e 23
-malformed flawmark -t 18.5 -e 23 game
-malformed flawmark -t 18 -e '&H17' game
-malformed flawmark -t 40000 -e 23 game
-malformed flawmark -t x -e 23 game
-check "malformed: the line says what is wrong" grep -qxF "flawmark: --track takes a whole number from -32768 to 32767, not 'x' (see flawmark --help)" err.txt
 
 # tavik --list against the screens. Images by cc1541 and by the image builder:
 # more than 16 files, a header without a directory, a directory loop, and a

@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# Malformed command lines, one row each: status 2, nothing on standard
+# output, one line on standard error naming the program, what is wrong and
+# its --help; and nothing opened. Each run's file system calls are traced
+# (strace): it may name only the paths that the same program's --version
+# names (the C runtime and the locale), never a file of the working folder
+# such as an image on its command line. Every image is compared afterwards.
+. "$(dirname "$0")/lib.sh"
+make_image plain.d64 "plain disk"
+images=(game.d64 ./-old.d64 a.d64 other.d64 demo.d64)
+
+# paths_named TRACE: the paths of the traced file system calls but the
+# program's own start (execve), one a line.
+paths_named() { grep -v ' execve(' "$1" | sed -n 's/^[0-9]* *[a-z0-9_]*([^"]*"\([^"]*\)".*/\1/p' | sort -u; }
+traced() { # TRACE COMMAND...
+  local trace=$1; shift
+  ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o "$trace" -e trace=%file "$@"
+}
+
+# What each program names when it opens no image: its --version.
+for program in tavik zanto flawmark; do
+  traced "$program.trace" "$BIN/$program" --version >/dev/null
+  paths_named "$program.trace" >"$program.allowed"
+  check "$program --version names no path of the working folder" \
+    sh -c "! grep -v '^/' '$program.allowed' | grep -q . && ! grep -q '^$WORK/' '$program.allowed'"
+done
+
+# The trace sees an image opened where one is.
+cp plain.d64 game.d64
+traced list.trace "$BIN/tavik" --list game >/dev/null
+names_image() { paths_named list.trace | grep -qx game.d64; }
+check "the trace of tavik --list game names game.d64" names_image
+
+# One row a line: the program and its arguments as the shell reads them |
+# what the line on standard error says before " (see PROGRAM --help)".
+while IFS='|' read -r line says; do
+  line=${line%"${line##*[! ]}"}
+  says=${says#" "}
+  [ -z "$line" ] && continue
+  eval "args=($line)"
+  program=${args[0]}
+  for image in "${images[@]}"; do cp plain.d64 "$image"; done
+  traced run.trace "$BIN/$program" "${args[@]:1}" </dev/null >out.txt 2>err.txt
+  rc=$?
+  paths_named run.trace | comm -23 - "$program.allowed" >opened.txt
+  unchanged=yes
+  for image in "${images[@]}"; do cmp -s plain.d64 "$image" || unchanged=no; done
+  if [ $rc -eq 2 ] && [ ! -s out.txt ] && [ "$(cat err.txt)" = "$program: $says (see $program --help)" ] &&
+     [ ! -s opened.txt ] && [ $unchanged = yes ]; then
+    ok "malformed: $line"
+  else
+    bad "malformed: $line (status $rc, images unchanged: $unchanged)"
+    head -n 3 err.txt out.txt
+    sed 's/^/  named: /' opened.txt
+  fi
+done <<'EOF'
+tavik --bogus demo                    | unknown option '--bogus'
+tavik -old                            | unknown option '-o'
+tavik --version=1                     | unknown option '--version'
+tavik game --charset                  | option '--charset' needs a value
+tavik --charset=ebcdic game           | --charset takes one of cp437, petscii, petscii-lower, not 'ebcdic'
+tavik --list                          | --list needs an image
+tavik --map                           | --map needs an image
+tavik --list --map game               | --list and --map go one at a time
+tavik -lm game                        | --list and --map go one at a time
+tavik --color=always game             | --color goes with --map
+tavik --list --color game             | --color goes with --map
+tavik --map --color=sometimes game    | --color takes one of auto, always, never, not 'sometimes'
+zanto --name                          | option '--name' needs a value
+zanto game.d64 --name                 | option '--name' needs a value
+zanto --name X                        | --name needs an image
+zanto a.d64 game.d64                  | more than one image named
+zanto -- a.d64 -old.d64               | more than one image named
+zanto -x game.d64                     | unknown option '-x'
+zanto --help=x                        | unknown option '--help'
+flawmark game -old                    | unknown option '-o'
+flawmark game other                   | more than one image named
+flawmark -t 18 -e 23 game other       | more than one image named
+flawmark --track 18 game              | --track needs --error
+flawmark --error 23 game              | --error needs --track
+flawmark -t 18 -e 23                  | --track and --error need an image
+flawmark -t                           | option '-t' needs a value
+flawmark -t 18 -e                     | option '-e' needs a value
+flawmark -t 18.5 -e 23 game           | --track takes a whole number from -32768 to 32767, not '18.5'
+flawmark -t 18 -e '&H17' game         | --error takes a whole number from -32768 to 32767, not '&H17'
+flawmark -t 40000 -e 23 game          | --track takes a whole number from -32768 to 32767, not '40000'
+flawmark -t x -e 23 game              | --track takes a whole number from -32768 to 32767, not 'x'
+flawmark --track= -e 23 game          | --track takes a whole number from -32768 to 32767, not ''
+flawmark -t 18 -e 23 --name X game    | unknown option '--name'
+tavik game other                      | one image at a time: quote a name that holds blanks, or list several with --list
+zanto --name X ''                     | --name needs an image
+zanto --name X '  '                   | --name needs an image
+flawmark -t 1 -e 20 ''                | --track and --error need an image
+EOF
+
+finish
