@@ -1,7 +1,6 @@
 // The 80x25 text screen model through which every program talks to its
-// user: print items, cursor placement, the key poll, the number texts and
-// the command tail. It reaches the screen and the keyboard only through its
-// ConsoleHost.
+// user: print items, cursor placement, typed answers and the key poll. It
+// reaches the screen and the keyboard only through its ConsoleHost.
 #pragma once
 
 #include <array>
@@ -121,14 +120,3 @@ private:
     bool keepStream_ = true;
     std::deque<KeyText> typedAhead_;
 };
-
-// The item text of a number: sign position, digits, one trailing blank.
-Text formatNumber(long n);
-// Sign position and digits.
-Text numberText(long n);
-// The command line after the program's name (which each program's entry is
-// handed): leading blanks dropped, a..z upper-cased.
-Text commandTail(std::string_view commandLine);
-// The same, its letters as they were typed: the spelling a file name is
-// looked for first.
-Text typedTail(std::string_view commandLine);

@@ -1,6 +1,7 @@
 #include "erroradd.h"
 
 #include "binary_file.h"
+#include "command_tail.h"
 #include "errorcodes.h"
 #include "geometry.h"
 #include "name_resolution.h"

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "binary_file.h"
+#include "command_tail.h"
 #include "glyphs.h"
 #include "geometry.h"
 #include "name_resolution.h"

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "binary_file.h"
+#include "command_tail.h"
 #include "name_resolution.h"
 #include "program.h"
 #include "screens.h"
