@@ -76,7 +76,7 @@ public:
     // Text in order with line ends, as a redirected output receives it; the
     // caller takes it and the console starts a new one.
     Text takeStream();
-    const Text& stream() const { return frame_.stream; }
+    const Text& stream() const { return frame_.stream.text(); }
 
 private:
     ScreenRow& rowAt(int row) { return frame_.cells[static_cast<size_t>(row - 1)]; }
@@ -96,8 +96,6 @@ private:
     void putGlyphs(std::string_view text, uint8_t set);
     void lineStep(bool toStream = true);
     void streamByte(uint8_t b, uint8_t set = 0);
-    void streamLineEnd();
-    void streamEndOpenLine();
     void scrollArea();
     void scrollAll();
     void blank(int row);
@@ -112,11 +110,8 @@ private:
     ScreenRow savedRow25_{};
     SetRow savedSets25_{};
     bool pendingScroll_ = false;
-    bool editing_ = false;
     int editRow_ = 0;     // where the edited line starts
     int editColumn_ = 0;
     int editRows_ = 0;    // rows the edited line has below its first one
-    int streamColumn_ = 1;
-    bool keepStream_ = true;
     std::deque<KeyText> typedAhead_;
 };

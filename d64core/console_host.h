@@ -8,6 +8,7 @@
 #include <string>
 
 #include "keys.h"
+#include "stream_transcript.h"
 
 constexpr int kColumns = 80;
 constexpr int kRows = 25;
@@ -34,8 +35,7 @@ struct Frame {
     // longer one of them); 0 when no answer is typed.
     int answerFirstRow = 0;
     int answerLastRow = 0;
-    std::string stream;     // bytes in order, '\n' line ends
-    std::string streamSets; // the character set of each byte of stream
+    StreamTranscript stream;  // the text since the last frame, and its column
 
     // Rows are 1-based.
     const ScreenRow& row(int r) const { return cells[static_cast<size_t>(r - 1)]; }

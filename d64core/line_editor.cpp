@@ -142,7 +142,6 @@ Text Console::lineInput(std::string_view prompt) {
     beginOutput();
     for (char c : prompt) writeByte(static_cast<uint8_t>(c));
 
-    editing_ = true;
     editRow_ = frame_.cursorRow;
     editColumn_ = frame_.cursorColumn;
     editRows_ = 0;
@@ -164,7 +163,6 @@ Text Console::lineInput(std::string_view prompt) {
     // Leaves the cursor behind the text and hands the line to the stream.
     auto closeLine = [&] {
         drawEditLine(line, shown, line.size());
-        editing_ = false;
         frame_.answerFirstRow = frame_.answerLastRow = 0;
         for (char c : line) streamByte(static_cast<uint8_t>(c));
     };

@@ -392,7 +392,7 @@ TEST(Console, CellsKeepTheCharacterSetTheyWereWrittenIn) {
     EXPECT_EQ(console.frame().setRow(1)[2], pl);
     EXPECT_EQ(console.frame().setRow(1)[14], 0);
     // The stream carries them too: "A", "BC", the zone's blanks, "D".
-    EXPECT_EQ(console.frame().streamSets, std::string("\0", 1) + std::string(2, static_cast<char>(pl)) +
+    EXPECT_EQ(console.frame().stream.sets(), std::string("\0", 1) + std::string(2, static_cast<char>(pl)) +
                                               std::string(12, '\0'));
     // A scroll takes them along; a clear forgets them.
     for (int i = 0; i < kScrollRows; ++i) console.newLine();
