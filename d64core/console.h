@@ -1,7 +1,6 @@
 // The 80x25 text screen model through which every program talks to its
-// user: print items, cursor placement, the key poll, the number texts and
-// the command tail. It reaches the screen and the keyboard only through its
-// ConsoleHost.
+// user: print items, cursor placement, typed answers and the key poll. It
+// reaches the screen and the keyboard only through its ConsoleHost.
 #pragma once
 
 #include <array>
@@ -13,10 +12,10 @@
 #include "charsets.h"
 #include "console_host.h"
 #include "keys.h"
+#include "line_editor.h"
 #include "run_error.h"
 #include "text.h"
 
-constexpr int kMaxLine = 255;            // bytes the line editor takes
 constexpr uint8_t kBlank = 32;           // an empty cell
 constexpr uint8_t kHorizontalLine = 196;  // the rule's glyph in code page 437
 
@@ -34,7 +33,8 @@ public:
     void tab(int column);
     void clear();
     void locate(int row, int column);
-    // The prompt, then the line editor until Enter (line_editor.cpp).
+    // The prompt, then keys into a line editor until Enter, the answer
+    // shown as it is edited.
     Text lineInput(std::string_view prompt);
     // The same, answered by `answer` as if it had been typed with redirected
     // input, followed by a line end: the same editor, the same lines shown,
@@ -77,7 +77,7 @@ public:
     // Text in order with line ends, as a redirected output receives it; the
     // caller takes it and the console starts a new one.
     Text takeStream();
-    const Text& stream() const { return frame_.stream; }
+    const Text& stream() const { return frame_.stream.text(); }
 
 private:
     ScreenRow& rowAt(int row) { return frame_.cells[static_cast<size_t>(row - 1)]; }
@@ -85,8 +85,6 @@ private:
     // A cell of the screen, with the character set it is shown in.
     void setCell(int row, int column, uint8_t b, uint8_t set = 0);
     void moveRow(int to, int from);
-    // The next key: one typed ahead, else the host's.
-    HostKey nextKey();
     void beginOutput();
     // Bytes written in a character set (`set`, a Charset's number): the
     // console's own texts are code page 437.
@@ -97,38 +95,30 @@ private:
     void putGlyphs(std::string_view text, uint8_t set);
     void lineStep(bool toStream = true);
     void streamByte(uint8_t b, uint8_t set = 0);
-    void streamLineEnd();
-    void streamEndOpenLine();
     void scrollArea();
     void scrollAll();
     void blank(int row);
-    // The line editor's own (line_editor.cpp).
     void toggleLabels();
-    void drawEditLine(const Text& line, size_t shownBefore, size_t editPos);
-    void editCell(size_t i, int& row, int& column) const;
-    void editMakeRows(int rows);
+
+    // Where a typed answer stands: the cell of its first byte, the rows it
+    // has below that one, and how many of its bytes the screen shows.
+    struct AnswerPlace {
+        int row;
+        int column;
+        int rowsBelow = 0;
+        size_t shown = 0;
+    };
+    Text editAnswer(std::string_view prompt, std::deque<KeyText> typedAhead);
+    void showAnswer(AnswerPlace& at, const LineEditor& answer);
+    // The answer with the cursor behind it, handed to the stream.
+    void closeAnswer(AnswerPlace& at, const LineEditor& answer);
+    void drawAnswer(AnswerPlace& at, const Text& line, size_t editPos);
+    void answerCell(const AnswerPlace& at, size_t i, int& row, int& column) const;
+    void makeAnswerRows(AnswerPlace& at, int rows);
 
     ConsoleHost& host_;
     Frame frame_;
     ScreenRow savedRow25_{};
     SetRow savedSets25_{};
     bool pendingScroll_ = false;
-    bool editing_ = false;
-    int editRow_ = 0;     // where the edited line starts
-    int editColumn_ = 0;
-    int editRows_ = 0;    // rows the edited line has below its first one
-    int streamColumn_ = 1;
-    bool keepStream_ = true;
-    std::deque<KeyText> typedAhead_;
 };
-
-// The item text of a number: sign position, digits, one trailing blank.
-Text formatNumber(long n);
-// Sign position and digits.
-Text numberText(long n);
-// The command line after the program's name (which each program's entry is
-// handed): leading blanks dropped, a..z upper-cased.
-Text commandTail(std::string_view commandLine);
-// The same, its letters as they were typed: the spelling a file name is
-// looked for first.
-Text typedTail(std::string_view commandLine);

@@ -1,13 +1,17 @@
 // The seam between the console's screen model and what shows it: the frame
-// the console hands its host, the keys the host hands back, and the host's
-// interface (a terminal, a redirected stream or a test script).
+// the console hands its host (with the answer being typed and the stream
+// transcript), the keys the host hands back, and the host's interface (a
+// terminal, a redirected stream or a test script).
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "keys.h"
+#include "line_editor.h"
+#include "stream_transcript.h"
 
 constexpr int kColumns = 80;
 constexpr int kRows = 25;
@@ -19,6 +23,17 @@ using ScreenRow = std::array<uint8_t, kColumns>;
 // unless the program printed bytes of a disk in another).
 using SetRow = std::array<uint8_t, kColumns>;
 
+// An answer being typed, as a frame shows it: the line editor as it stands,
+// and where the answer starts, the cursor's place right behind its prompt.
+// The prompt and the answer run on from that row as one line.
+struct ShownAnswer {
+    LineEditor editor;
+    int row = 1;     // 1..24
+    int column = 1;  // 1..81; 81 when the prompt has filled its row
+    // How many cells from column 1 of the answer's row its text reaches.
+    int cellsToEnd() const { return column - 1 + static_cast<int>(editor.text().size()); }
+};
+
 // What the screen shows: the cells, the cursor, and the text printed since
 // the last frame as a redirected output receives it.
 struct Frame {
@@ -29,13 +44,10 @@ struct Frame {
     long scrolls = 0;       // times the screen has moved up one row since the start
     bool fullScreen = false;  // the program has placed the cursor or cleared the screen
     bool labelsShown = false; // row 25 holds the function-key labels of the line editor
-    // While an answer is typed: the rows from the one its prompt is on to
-    // the one its end is on (a row it filled before it was shortened is no
-    // longer one of them); 0 when no answer is typed.
-    int answerFirstRow = 0;
-    int answerLastRow = 0;
-    std::string stream;     // bytes in order, '\n' line ends
-    std::string streamSets; // the character set of each byte of stream
+    // While an answer is typed; none for one begun on row 25, which goes on
+    // in the rows scrolled up above it rather than as one line.
+    std::optional<ShownAnswer> answer;
+    StreamTranscript stream;  // the text since the last frame, and its column
 
     // Rows are 1-based.
     const ScreenRow& row(int r) const { return cells[static_cast<size_t>(r - 1)]; }

@@ -13,6 +13,12 @@ bool blankRow(const KeyRow& cells) { return blankFrom(cells, 0); }
 
 }  // namespace
 
+std::pair<long, long> LineRenderer::answerLines(const Frame& frame) const {
+    if (!frame.answer) return {0, 0};
+    const long head = frame.answer->row + scrolls_;
+    return {head, head + std::max(frame.answer->cellsToEnd() - 1, 0) / kColumns};
+}
+
 long LineRenderer::headOf(long line) const {
     auto it = joined_.find(line);
     return it == joined_.end() ? line : it->second;
@@ -165,17 +171,16 @@ std::string LineRenderer::frame(const Frame& frame) {
 
     // The rows of the answer go on from its first; a row that went on from
     // one and shows nothing now is a line of its own again.
-    const long answerHead = frame.answerFirstRow + scrolls_;
+    const auto [answerHead, answerLast] = answerLines(frame);
     for (auto it = joined_.begin(); it != joined_.end();) {
-        const bool inAnswer = frame.answerFirstRow != 0 && it->second == answerHead &&
-                              it->first <= frame.answerLastRow + scrolls_;
+        const bool inAnswer = frame.answer && it->second == answerHead && it->first <= answerLast;
         auto shown = shadow_.find(it->first);
         if (!inAnswer && (shown == shadow_.end() || blankRow(shown->second))) it = joined_.erase(it);
         else ++it;
     }
-    if (frame.answerFirstRow != 0) {
+    if (frame.answer) {
         joined_.erase(answerHead);
-        for (int r = frame.answerFirstRow + 1; r <= frame.answerLastRow; ++r) joined_[r + scrolls_] = answerHead;
+        for (long line = answerHead + 1; line <= answerLast; ++line) joined_[line] = answerHead;
     }
 
     const int shownRows = frame.labelsShown ? kScrollRows : kRows;
@@ -221,9 +226,9 @@ std::string LineRenderer::leave(const Frame& frame) {
 
 std::string LineRenderer::rewriteCursorLine(const Frame& frame, std::string out) {
     scrolls_ = frame.scrolls;
-    const bool typing = frame.answerFirstRow != 0;
-    const int first = typing ? frame.answerFirstRow : frame.cursorRow;
-    const int last = typing ? std::max(frame.answerLastRow, frame.cursorRow) : frame.cursorRow;
+    const auto [answerHead, answerLast] = answerLines(frame);
+    const int first = frame.answer ? static_cast<int>(answerHead - scrolls_) : frame.cursorRow;
+    const int last = frame.answer ? std::max(static_cast<int>(answerLast - scrolls_), frame.cursorRow) : frame.cursorRow;
     // Rows above stay where the terminal scrolled them; they are not drawn
     // again.
     shadow_.clear();
@@ -259,7 +264,7 @@ std::string LineRenderer::resume(const Frame& frame) { return rewriteCursorLine(
 
 std::string LineRenderer::resize(const Frame& frame, int width) {
     if (width == width_) return {};
-    if (frame.answerFirstRow == 0) {
+    if (!frame.answer) {
         setWidth(width);
         // The rows already written stay as the terminal puts them; the
         // column is found again at the next move.

@@ -5,6 +5,7 @@
 #include <map>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "console_host.h"
 #include "glyphs.h"
@@ -46,6 +47,10 @@ private:
         long head;
         int offset;
     };
+    // The lines of the answer being typed: the one that its prompt ends on
+    // (the head of the terminal's line they make together) and the one its
+    // text ends on; {0, 0} when no answer is typed.
+    std::pair<long, long> answerLines(const Frame& frame) const;
     long headOf(long line) const;
     Place placeOf(long line, int column) const { return {headOf(line), static_cast<int>(line - headOf(line)) * kColumns + column - 1}; }
     // The rows of the terminal that a line takes, and those from the start

@@ -5,7 +5,7 @@ void ScriptedHost::type(std::string_view text) {
     for (char c : text) keys_.push_back(byteKey(static_cast<uint8_t>(c)));
 }
 
-void ScriptedHost::present(const Frame& frame) { transcript_ += frame.stream; }
+void ScriptedHost::present(const Frame& frame) { transcript_ += frame.stream.text(); }
 
 HostKey ScriptedHost::nextKey() {
     ++waits_;

@@ -12,7 +12,7 @@ std::string streamText(std::string_view stream, std::string_view sets, const Gly
 }
 
 void StreamHost::present(const Frame& frame) {
-    std::string text = streamText(frame.stream, frame.streamSets, glyphs_);
+    std::string text = streamText(frame.stream.text(), frame.stream.sets(), glyphs_);
     if (text.empty()) return;
     out_.send(text);
     lineOpen_ = text.back() != '\n';

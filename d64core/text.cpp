@@ -1,4 +1,5 @@
-// Number conversion of typed text and the byte-string operations.
+// Number conversion of typed text, the number texts and the byte-string
+// operations.
 #include "text.h"
 
 #include <algorithm>
@@ -86,6 +87,13 @@ int16_t toInteger(double value) {
     if (!(r >= -32768.0 && r <= 32767.0)) throw RunError(RunErrorCode::Overflow);
     return static_cast<int16_t>(r);
 }
+
+Text numberText(long n) {
+    unsigned long magnitude = n < 0 ? 0UL - static_cast<unsigned long>(n) : static_cast<unsigned long>(n);
+    return (n < 0 ? "-" : " ") + std::to_string(magnitude);
+}
+
+Text formatNumber(long n) { return numberText(n) + " "; }
 
 Text upperCase(std::string_view text) {
     Text out(text);

@@ -1,5 +1,6 @@
-// Texts as byte strings: numbers read from typed text, and the byte-string
-// operations of the programs (1-based positions, 16-bit counts).
+// Texts as byte strings: numbers read from typed text and written as the
+// programs print them, and the byte-string operations of the programs
+// (1-based positions, 16-bit counts).
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,12 @@ double numberValue(std::string_view text);
 // Rounded to the nearest integer, halves to even; RunError 6 outside
 // -32768..32767.
 int16_t toInteger(double value);
+
+// Sign position and digits: "-" or a blank, then the digits of the
+// magnitude ("-32768" for -32768).
+Text numberText(long n);
+// The item text of a number: numberText and one trailing blank.
+Text formatNumber(long n);
 
 Text upperCase(std::string_view text);
 // Positions are 1-based; counts and positions follow the 16-bit rules.

@@ -1,6 +1,7 @@
 // flawmark: the error adder's main sequence, its options and its program.
 #include "erroradd.h"
 
+#include "command_tail.h"
 #include "disk_format.h"
 #include "errorcodes.h"
 #include "name_resolution.h"

@@ -6,6 +6,7 @@
 #include <array>
 #include <initializer_list>
 
+#include "command_tail.h"
 #include "disk_format.h"
 #include "glyphs.h"
 #include "name_resolution.h"

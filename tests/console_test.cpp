@@ -335,40 +335,6 @@ TEST(Console, ByteZeroShowsAnEmptyCell) {
     EXPECT_EQ(s.console.cursorColumn(), 3);
 }
 
-TEST(Console, NumberTexts) {
-    struct {
-        long n;
-        const char* number;
-        const char* item;
-    } cases[] = {
-        {0, " 0", " 0 "},         {7, " 7", " 7 "},         {-7, "-7", "-7 "},
-        {10, " 10", " 10 "},      {-1, "-1", "-1 "},        {32767, " 32767", " 32767 "},
-        {-32768, "-32768", "-32768 "}, {175531, " 175531", " 175531 "},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(numberText(c.n), c.number) << c.n;
-        EXPECT_EQ(formatNumber(c.n), c.item) << c.n;
-    }
-}
-
-TEST(Console, CommandTail) {
-    struct {
-        std::string line;
-        std::string tail;
-    } cases[] = {
-        {"  Game.d64  ", "GAME.D64  "},
-        {"", ""},
-        {"    ", ""},
-        {"abc xyz", "ABC XYZ"},
-        {"\tfile", "\tFILE"},
-        {"a-z_{}@[`", "A-Z_{}@[`"},
-        {"\x84z\xe4", "\x84Z\xe4"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(commandTail(c.line), c.tail) << c.line;
-    }
-}
-
 TEST(Console, PollKey) {
     IdleHost idle;
     Console quiet(idle);
@@ -426,7 +392,7 @@ TEST(Console, CellsKeepTheCharacterSetTheyWereWrittenIn) {
     EXPECT_EQ(console.frame().setRow(1)[2], pl);
     EXPECT_EQ(console.frame().setRow(1)[14], 0);
     // The stream carries them too: "A", "BC", the zone's blanks, "D".
-    EXPECT_EQ(console.frame().streamSets, std::string("\0", 1) + std::string(2, static_cast<char>(pl)) +
+    EXPECT_EQ(console.frame().stream.sets(), std::string("\0", 1) + std::string(2, static_cast<char>(pl)) +
                                               std::string(12, '\0'));
     // A scroll takes them along; a clear forgets them.
     for (int i = 0; i < kScrollRows; ++i) console.newLine();

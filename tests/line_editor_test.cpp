@@ -1,5 +1,8 @@
+#include "line_editor.h"
+
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,25 +37,21 @@ Text pattern(size_t length) {
     return t;
 }
 
-struct Editor : ScriptedConsole {
-    explicit Editor(int startRow = 1) : ScriptedConsole(startRow) {}
-    // The keys, Enter, and the line the editor returns.
-    Text enter(const Keys& keys, std::string_view prompt = "") {
-        for (const auto& k : keys.list) host.press(k);
-        host.type("\r");
-        return console.lineInput(prompt);
-    }
-    // The status the run ends with; -1 when lineInput returned.
-    int endStatus(const Keys& keys, std::string_view prompt = "") {
-        for (const auto& k : keys.list) host.press(k);
-        try {
-            console.lineInput(prompt);
-        } catch (const ProgramEnd& e) {
-            return e.status;
-        }
-        return -1;
-    }
+// The keys applied to a fresh editor: the text it holds then, and how many
+// of the keys it refused (each a beep).
+struct Edited {
+    Text line;
+    int beeps = 0;
 };
+
+Edited edit(const Keys& keys) {
+    LineEditor editor;
+    Edited e;
+    for (const auto& k : keys.list)
+        if (editor.apply(k) == KeyEffect::Refused) ++e.beeps;
+    e.line = editor.text();
+    return e;
+}
 
 struct Case {
     const char* name;
@@ -62,9 +61,9 @@ struct Case {
 
 void expectLines(const std::vector<Case>& cases) {
     for (const auto& c : cases) {
-        Editor e;
-        EXPECT_EQ(e.enter(c.keys), c.line) << c.name;
-        EXPECT_EQ(e.host.beeps(), 0) << c.name;
+        const Edited e = edit(c.keys);
+        EXPECT_EQ(e.line, c.line) << c.name;
+        EXPECT_EQ(e.beeps, 0) << c.name;
     }
 }
 
@@ -74,8 +73,8 @@ TEST(LineEditor, TypingOverwritesUnlessInsertIsOn) {
         {"nothing typed", Keys(), ""},
         {"Home then X replaces the first byte", type("abc").press(scan::kHome).type("X"), "Xbc"},
         {"overwrite runs on past the end", type("abc").press(scan::kHome).press(scan::kRight, 2).type("XYZ"), "abXYZ"},
-        {"Enter in the middle gives the whole line", type("abcdef").press(scan::kLeft, 3), "abcdef"},
-        {"Enter at the start gives the whole line", type("abcdef").press(scan::kHome), "abcdef"},
+        {"the edit position in the middle leaves the line whole", type("abcdef").press(scan::kLeft, 3), "abcdef"},
+        {"the edit position at the start leaves the line whole", type("abcdef").press(scan::kHome), "abcdef"},
         {"Ins inserts", type("abc").press(scan::kHome).press(scan::kIns).type("XY"), "XYabc"},
         {"Ctrl-R inserts", type("abc").press(scan::kHome).ctrl(18).type("X"), "Xabc"},
         {"Ins twice overwrites again", type("abc").press(scan::kHome).press(scan::kIns, 2).type("X"), "Xbc"},
@@ -85,11 +84,9 @@ TEST(LineEditor, TypingOverwritesUnlessInsertIsOn) {
 
 TEST(LineEditor, CtrlLettersThatAreTyped) {
     for (int b : {1, 4, 15, 16, 17, 19, 22, 23, 24, 25, 26}) {
-        Editor e;
-        Text byte(1, static_cast<char>(b));
-        EXPECT_EQ(e.enter(type("a").ctrl(b).type("b")), "a" + byte + "b") << b;
-        EXPECT_EQ(e.host.beeps(), 0) << b;
-        EXPECT_EQ(e.console.cell(1, 2), b) << b;
+        const Edited e = edit(type("a").ctrl(b).type("b"));
+        EXPECT_EQ(e.line, "a" + Text(1, static_cast<char>(b)) + "b") << b;
+        EXPECT_EQ(e.beeps, 0) << b;
     }
 }
 
@@ -97,13 +94,12 @@ TEST(LineEditor, CtrlLettersThatAreTyped) {
 // 13, ...) is its byte in the line and never the control key.
 TEST(LineEditor, TypedGlyphsOfControlBytesAreCharacters) {
     for (int b : {1, 3, 8, 13, 26, 27, 127}) {
-        Editor e;
         Keys keys = type("a");
         keys.list.push_back(glyphKey(static_cast<uint8_t>(b)));
         keys.type("b");
-        EXPECT_EQ(e.enter(keys), "a" + Text(1, static_cast<char>(b)) + "b") << b;
-        EXPECT_EQ(e.host.beeps(), 0) << b;
-        EXPECT_EQ(e.console.cell(1, 2), b) << b;
+        const Edited e = edit(keys);
+        EXPECT_EQ(e.line, "a" + Text(1, static_cast<char>(b)) + "b") << b;
+        EXPECT_EQ(e.beeps, 0) << b;
     }
 }
 
@@ -169,12 +165,12 @@ TEST(LineEditor, IgnoredKeysDoNothing) {
     for (uint8_t f = scan::kF1; f <= scan::kF10; ++f) ignored.press(f);
     ignored.press(scan::kF11).press(scan::kF12).ctrl(10);
     for (const auto& k : ignored.list) {
-        Editor e;
         Keys keys = type("ab");
         keys.list.push_back(k);
         keys.type("c");
-        EXPECT_EQ(e.enter(keys), "abc") << int(static_cast<uint8_t>(k.back()));
-        EXPECT_EQ(e.host.beeps(), 0) << int(static_cast<uint8_t>(k.back()));
+        const Edited e = edit(keys);
+        EXPECT_EQ(e.line, "abc") << int(static_cast<uint8_t>(k.back()));
+        EXPECT_EQ(e.beeps, 0) << int(static_cast<uint8_t>(k.back()));
     }
 }
 
@@ -183,12 +179,12 @@ TEST(LineEditor, OtherKeysBeep) {
     beeping.press(scan::kUp).press(scan::kDown).press(scan::kCtrlHome).press(scan::kPageUp).press(scan::kPageDown);
     beeping.ctrl(7).ctrl(12);
     for (const auto& k : beeping.list) {
-        Editor e;
         Keys keys = type("ab");
         keys.list.push_back(k);
         keys.type("c");
-        EXPECT_EQ(e.enter(keys), "abc") << int(static_cast<uint8_t>(k.back()));
-        EXPECT_EQ(e.host.beeps(), 1) << int(static_cast<uint8_t>(k.back()));
+        const Edited e = edit(keys);
+        EXPECT_EQ(e.line, "abc") << int(static_cast<uint8_t>(k.back()));
+        EXPECT_EQ(e.beeps, 1) << int(static_cast<uint8_t>(k.back()));
     }
 }
 
@@ -207,9 +203,9 @@ TEST(LineEditor, LineHoldsAtMost255Bytes) {
         {"room again after a delete", type(full).ctrl(8).type("b"), Text(kMaxLine - 1, 'a') + "b", 0},
     };
     for (const auto& c : cases) {
-        Editor e;
-        EXPECT_EQ(e.enter(c.keys), c.line) << c.name;
-        EXPECT_EQ(e.host.beeps(), c.beeps) << c.name;
+        const Edited e = edit(c.keys);
+        EXPECT_EQ(e.line, c.line) << c.name;
+        EXPECT_EQ(e.beeps, c.beeps) << c.name;
     }
 }
 
@@ -230,20 +226,60 @@ TEST(LineEditor, WhichKeysEndInsertMode) {
         {"Ctrl-T keeps it", type("abcd").press(scan::kHome).press(scan::kIns).ctrl(20).ctrl(20).type("X"), "Xabcd"},
         {"F1 keeps it", type("abcd").press(scan::kHome).press(scan::kIns).press(scan::kF1).type("X"), "Xabcd"},
     });
-    Editor beeped;
-    EXPECT_EQ(beeped.enter(type("abcd").press(scan::kHome).press(scan::kIns).press(scan::kUp).type("X")), "Xabcd");
+    EXPECT_EQ(edit(type("abcd").press(scan::kHome).press(scan::kIns).press(scan::kUp).type("X")).line, "Xabcd");
 }
 
-TEST(LineEditor, InsertModeStartsOffOnEveryLine) {
-    Editor e;
+// The console's side: lineInput writes the prompt, hands the keys to a line
+// editor and shows the answer as it is edited.
+struct Prompted : ScriptedConsole {
+    explicit Prompted(int startRow = 1) : ScriptedConsole(startRow) {}
+    // The keys, Enter, and the line the editor returns.
+    Text enter(const Keys& keys, std::string_view prompt = "") {
+        for (const auto& k : keys.list) host.press(k);
+        host.type("\r");
+        return console.lineInput(prompt);
+    }
+    // The status the run ends with; -1 when lineInput returned.
+    int endStatus(const Keys& keys, std::string_view prompt = "") {
+        for (const auto& k : keys.list) host.press(k);
+        try {
+            console.lineInput(prompt);
+        } catch (const ProgramEnd& e) {
+            return e.status;
+        }
+        return -1;
+    }
+};
+
+TEST(LineInput, InsertModeStartsOffOnEveryLine) {
+    Prompted e;
     e.host.press(scanKey(scan::kIns));
     e.host.type("\r");
     e.console.lineInput("");
     EXPECT_EQ(e.enter(type("abc").press(scan::kHome).type("X")), "Xbc");
 }
 
-TEST(LineEditor, PromptIsWrittenWithoutTheFitRule) {
-    Editor e;
+// Keys reach the editor through the console: a typed Ctrl letter and the
+// glyph of a control place show as their bytes, never acting as controls;
+// each key the editor refuses beeps.
+TEST(LineInput, KeysReachTheEditor) {
+    for (const KeyText& key : {byteKey(1), byteKey(26), glyphKey(3), glyphKey(13), glyphKey(27)}) {
+        Prompted e;
+        Keys keys = type("a");
+        keys.list.push_back(key);
+        keys.type("b");
+        const auto byte = static_cast<uint8_t>(key.back());
+        EXPECT_EQ(e.enter(keys, "? "), "a" + Text(1, static_cast<char>(byte)) + "b") << int(byte);
+        EXPECT_EQ(e.console.rowText(1), padded("? a" + Text(1, static_cast<char>(byte)) + "b")) << int(byte);
+        EXPECT_EQ(e.host.beeps(), 0) << int(byte);
+    }
+    Prompted refused;
+    EXPECT_EQ(refused.enter(type(Text(kMaxLine, 'a')).type("b").press(scan::kUp)), Text(kMaxLine, 'a'));
+    EXPECT_EQ(refused.host.beeps(), 2);
+}
+
+TEST(LineInput, PromptIsWrittenWithoutTheFitRule) {
+    Prompted e;
     e.console.locate(1, 78);
     EXPECT_EQ(e.enter(type("xy"), "abcde"), "xy");
     EXPECT_EQ(e.console.rowText(1), Text(77, ' ') + "abc");
@@ -252,7 +288,7 @@ TEST(LineEditor, PromptIsWrittenWithoutTheFitRule) {
     EXPECT_EQ(e.console.cursorColumn(), 1);
 }
 
-TEST(LineEditor, RowShowsTheEditedLine) {
+TEST(LineInput, RowShowsTheEditedLine) {
     struct {
         const char* name;
         Keys keys;
@@ -269,7 +305,7 @@ TEST(LineEditor, RowShowsTheEditedLine) {
         {"Right at the end", type("ab").press(scan::kRight).type("c"), "? ab c"},
     };
     for (const auto& c : cases) {
-        Editor e;
+        Prompted e;
         e.enter(c.keys, "? ");
         EXPECT_EQ(e.console.rowText(1), padded(c.shown)) << c.name;
         EXPECT_EQ(e.console.rowText(2), padded("")) << c.name;
@@ -278,43 +314,43 @@ TEST(LineEditor, RowShowsTheEditedLine) {
     }
 }
 
-TEST(LineEditor, LongLineWrapsOntoTheNextRow) {
+TEST(LineInput, LongLineWrapsOntoTheNextRow) {
     const Text line = pattern(100);
-    Editor e;
+    Prompted e;
     EXPECT_EQ(e.enter(type(line).press(scan::kHome)), line);
     EXPECT_EQ(e.console.rowText(1), line.substr(0, 80));
     EXPECT_EQ(e.console.rowText(2), padded(line.substr(80)));
     EXPECT_EQ(e.console.cursorRow(), 3);
     EXPECT_EQ(e.console.cursorColumn(), 1);
 
-    Editor deleted;
+    Prompted deleted;
     EXPECT_EQ(deleted.enter(type(line).press(scan::kHome).press(scan::kDel)), line.substr(1));
     EXPECT_EQ(deleted.console.rowText(1), line.substr(1, 80));
     EXPECT_EQ(deleted.console.rowText(2), padded(line.substr(81)));
 
-    Editor erased;
+    Prompted erased;
     EXPECT_EQ(erased.enter(type(line).ctrl(27).type("xy")), "xy");
     EXPECT_EQ(erased.console.rowText(1), padded("xy"));
     EXPECT_EQ(erased.console.rowText(2), padded(""));
     EXPECT_EQ(erased.console.cursorRow(), 2);
 }
 
-TEST(LineEditor, PromptFillingARowStartsTheLineOnTheNext) {
-    Editor e;
+TEST(LineInput, PromptFillingARowStartsTheLineOnTheNext) {
+    Prompted e;
     EXPECT_EQ(e.enter(type("ab"), Text(kColumns, '>')), "ab");
     EXPECT_EQ(e.console.rowText(1), Text(kColumns, '>'));
     EXPECT_EQ(e.console.rowText(2), padded("ab"));
     EXPECT_EQ(e.console.cursorRow(), 3);
 
-    Editor empty;
+    Prompted empty;
     EXPECT_EQ(empty.enter(Keys(), Text(kColumns, '>')), "");
     EXPECT_EQ(empty.console.cursorRow(), 2);
     EXPECT_EQ(empty.console.rowText(2), padded(""));
 }
 
-TEST(LineEditor, LongLineAtTheBottomScrollsAndStaysEditable) {
+TEST(LineInput, LongLineAtTheBottomScrollsAndStaysEditable) {
     const Text line = pattern(100);
-    Editor e(kScrollRows);
+    Prompted e(kScrollRows);
     e.console.locate(25, 1);
     e.console.put("status");
     e.console.locate(kScrollRows, 1);
@@ -327,8 +363,8 @@ TEST(LineEditor, LongLineAtTheBottomScrollsAndStaysEditable) {
     EXPECT_EQ(e.console.cursorColumn(), 1);
 }
 
-TEST(LineEditor, LongLineAtTheBottomShrinks) {
-    Editor e(kScrollRows);
+TEST(LineInput, LongLineAtTheBottomShrinks) {
+    Prompted e(kScrollRows);
     EXPECT_EQ(e.enter(type(pattern(100)).ctrl(27).type("xy")), "xy");
     EXPECT_EQ(e.console.rowText(23), padded("xy"));
     EXPECT_EQ(e.console.rowText(24), padded(""));
@@ -338,9 +374,9 @@ TEST(LineEditor, LongLineAtTheBottomShrinks) {
 
 // A line edited on row 25 continues on row 24 once rows 1-24 have moved up;
 // it must show once, and only the wrap and the Enter move the screen.
-TEST(LineEditor, LongLineOnRow25ShowsOnce) {
+TEST(LineInput, LongLineOnRow25ShowsOnce) {
     const Text line = pattern(85);
-    Editor e;
+    Prompted e;
     e.console.locate(25, 1);
     EXPECT_EQ(e.enter(type(line).type("xyz")), line + "xyz");
     EXPECT_EQ(e.console.rowText(25), line.substr(0, 80));
@@ -351,8 +387,8 @@ TEST(LineEditor, LongLineOnRow25ShowsOnce) {
     EXPECT_EQ(e.console.scrollCount(), 2);
 }
 
-TEST(LineEditor, CtrlTTogglesTheLabelLine) {
-    Editor e;
+TEST(LineInput, CtrlTTogglesTheLabelLine) {
+    Prompted e;
     EXPECT_EQ(e.enter(type("ab").ctrl(20).type("c")), "abc");
     EXPECT_TRUE(e.console.labelsShown());
     EXPECT_NE(e.console.rowText(25), padded(""));
@@ -363,13 +399,15 @@ TEST(LineEditor, CtrlTTogglesTheLabelLine) {
     EXPECT_FALSE(e.console.fullScreen());
 }
 
-TEST(LineEditor, TheFrameNamesTheRowsOfTheAnswer) {
-    // An answer that wraps from row 3 onto row 4 and is cut back to row 3.
-    struct RowsHost : ScriptedHost {
-        std::vector<std::pair<int, int>> rows;
+TEST(LineInput, TheFrameNamesTheAnswer) {
+    // An answer behind a prompt on row 3 that wraps onto row 4 and is cut
+    // back to row 3: the frame holds the editor as it stands and where the
+    // answer starts.
+    struct AnswerHost : ScriptedHost {
+        std::vector<std::optional<ShownAnswer>> answers;
         void present(const Frame& frame) override {
             ScriptedHost::present(frame);
-            rows.emplace_back(frame.answerFirstRow, frame.answerLastRow);
+            answers.push_back(frame.answer);
         }
     } host;
     Console console(host);
@@ -377,15 +415,21 @@ TEST(LineEditor, TheFrameNamesTheRowsOfTheAnswer) {
     host.type(std::string(85, 'x'));
     host.type("\b\b\b\b\b\b\b\r");  // back onto row 3
     console.lineInput("? ");
-    EXPECT_EQ(host.rows.front(), std::make_pair(3, 3));
-    EXPECT_EQ(host.rows[85], std::make_pair(3, 4));
-    EXPECT_EQ(host.rows.back(), std::make_pair(3, 3));
+    for (const auto& answer : host.answers) {
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->row, 3);
+        EXPECT_EQ(answer->column, 3);
+    }
+    EXPECT_EQ(host.answers.front()->editor.text(), "");
+    EXPECT_EQ(host.answers[85]->editor.text(), std::string(85, 'x'));
+    EXPECT_EQ(host.answers[85]->editor.cursor(), 85u);
+    EXPECT_EQ(host.answers[85]->cellsToEnd(), 87);
+    EXPECT_EQ(host.answers.back()->cellsToEnd(), kColumns);
     console.show();
-    EXPECT_EQ(console.frame().answerFirstRow, 0);
-    EXPECT_EQ(console.frame().answerLastRow, 0);
+    EXPECT_FALSE(console.frame().answer);
 }
 
-TEST(LineEditor, BreakEndsTheRun) {
+TEST(LineInput, BreakEndsTheRun) {
     // A typed break is the user's own end; input that runs out is not.
     struct {
         const char* name;
@@ -397,15 +441,15 @@ TEST(LineEditor, BreakEndsTheRun) {
         {"end of input", type("ab").press(scan::kHome), 1},
     };
     for (const auto& c : cases) {
-        Editor e;
+        Prompted e;
         EXPECT_EQ(e.endStatus(c.keys, "? "), c.status) << c.name;
         EXPECT_EQ(e.console.rowText(1), padded("? ab*Break*")) << c.name;
         EXPECT_EQ(e.console.rowText(2), padded("")) << c.name;
     }
 }
 
-TEST(LineEditor, BreakShowsTheEndPromptWhenInteractive) {
-    Editor e;
+TEST(LineInput, BreakShowsTheEndPromptWhenInteractive) {
+    Prompted e;
     e.host.setInteractive(true);
     EXPECT_EQ(e.endStatus(type("ab").ctrl(3).type("x"), "? "), 0);
     EXPECT_EQ(e.console.rowText(1), padded("? ab*Break*"));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "scripted_console.h"
 #include "terminal_model.h"
 
@@ -103,16 +105,17 @@ struct AnswerHost : ScriptedHost {
         } else {
             ASSERT_TRUE(terminal.apply(renderer.frame(frame)));
         }
-        if (frame.answerFirstRow == 0) return;
+        if (!frame.answer) return;
+        const int first = frame.answer->row;
         text.clear();
-        for (int r = frame.answerFirstRow; r <= frame.answerLastRow; ++r)
+        for (int r = first; r <= first + std::max(frame.answer->cellsToEnd() - 1, 0) / kColumns; ++r)
             for (size_t c = 0; c < kColumns; ++c) text += glyphs.table(frame.setRow(r)[c]).text(frame.row(r)[c]);
         while (!text.empty() && text.back() == ' ') text.pop_back();
         const int top = promptRow();
         ASSERT_NE(top, 0) << "frame " << frames;
         EXPECT_EQ(shownFrom(top, text.size()), text) << "frame " << frames;
         const int width = terminal.columns();
-        const int offset = (frame.cursorRow - frame.answerFirstRow) * kColumns + std::min(frame.cursorColumn, kColumns) - 1;
+        const int offset = (frame.cursorRow - first) * kColumns + std::min(frame.cursorColumn, kColumns) - 1;
         EXPECT_EQ(terminal.cursorRow(), top + offset / width) << "frame " << frames;
         EXPECT_EQ(terminal.cursorColumn(), offset % width + 1) << "frame " << frames;
         ++frames;

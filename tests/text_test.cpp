@@ -67,6 +67,22 @@ TEST(Primitives, TypedNumbersToIntegers) {
     EXPECT_EQ(runErrorOf([] { toInteger(numberValue("32767.5")); }), 6);
 }
 
+TEST(Primitives, NumberTexts) {
+    struct {
+        long n;
+        const char* number;
+        const char* item;
+    } cases[] = {
+        {0, " 0", " 0 "},         {7, " 7", " 7 "},         {-7, "-7", "-7 "},
+        {10, " 10", " 10 "},      {-1, "-1", "-1 "},        {32767, " 32767", " 32767 "},
+        {-32768, "-32768", "-32768 "}, {175531, " 175531", " 175531 "},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(numberText(c.n), c.number) << c.n;
+        EXPECT_EQ(formatNumber(c.n), c.item) << c.n;
+    }
+}
+
 TEST(Primitives, SubstringLeftAndRight) {
     EXPECT_EQ(substring("hello", 2, 3), "ell");
     EXPECT_EQ(substring("hello", 1, 5), "hello");

@@ -3,7 +3,7 @@
 
 #include <unistd.h>
 
-#include "console.h"
+#include "command_tail.h"
 #include "exit_status.h"
 #include "name_resolution.h"
 #include "texts.h"

@@ -1,5 +1,6 @@
 // The viewer's start: its tables, the banner, the image's name, its length
 // and error block; and the report that ends a run on any run error.
+#include "command_tail.h"
 #include "name_resolution.h"
 #include "opened_image.h"
 #include "screens.h"

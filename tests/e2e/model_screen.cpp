@@ -37,14 +37,16 @@ KeyText keyNamed(const std::string& name) {
     return name;
 }
 
-// The prompt and the answer, the rows the frame names for them joined, and
-// the cursor's place in that text.
+// The prompt and the answer: the rows from the one the answer starts on to
+// the one it ends on, joined, and the cursor's place in that text.
 int printAnswer(const Frame& frame, const Glyphs& glyphs) {
-    if (frame.answerFirstRow == 0) return 1;
+    if (!frame.answer) return 1;
+    const int first = frame.answer->row;
+    const int last = first + std::max(frame.answer->cellsToEnd() - 1, 0) / kColumns;
     std::string text;
-    for (int r = frame.answerFirstRow; r <= frame.answerLastRow; ++r) glyphs.append(text, frame.row(r), frame.setRow(r));
+    for (int r = first; r <= last; ++r) glyphs.append(text, frame.row(r), frame.setRow(r));
     while (!text.empty() && text.back() == ' ') text.pop_back();
-    const int offset = (frame.cursorRow - frame.answerFirstRow) * kColumns + std::min(frame.cursorColumn, kColumns) - 1;
+    const int offset = (frame.cursorRow - first) * kColumns + std::min(frame.cursorColumn, kColumns) - 1;
     std::printf("%s\noffset %d\n", text.c_str(), offset);
     return 0;
 }

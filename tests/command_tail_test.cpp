@@ -1,0 +1,27 @@
+#include "command_tail.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(CommandTail, DropsLeadingBlanksAndUpperCasesLetters) {
+    struct {
+        std::string line;
+        std::string tail;
+    } cases[] = {
+        {"  Game.d64  ", "GAME.D64  "},
+        {"", ""},
+        {"    ", ""},
+        {"abc xyz", "ABC XYZ"},
+        {"\tfile", "\tFILE"},
+        {"a-z_{}@[`", "A-Z_{}@[`"},
+        {"\x84z\xe4", "\x84Z\xe4"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(commandTail(c.line), c.tail) << c.line;
+    }
+}
+
+}  // namespace
