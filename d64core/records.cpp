@@ -76,3 +76,11 @@ bool isListedFileType(uint8_t type) {
 }
 
 bool isRelativeFileType(uint8_t type) { return isListedFileType(type) && (type & 7) == 4; }
+
+std::string_view fileKindOf(uint8_t type) {
+    constexpr std::string_view kKinds[] = {"DEL", "SEQ", "PRG", "USR", "REL"};
+    const size_t kind = type & 7;
+    return kind < std::size(kKinds) ? kKinds[kind] : std::string_view();
+}
+
+bool isDeletedFileType(uint8_t type) { return isListedFileType(type) && (type & 7) == 0; }

@@ -95,3 +95,9 @@ bool isListedFileType(uint8_t type);
 // A listed type whose low three bits are 4: a relative file, which has a
 // side-sector chain besides its data.
 bool isRelativeFileType(uint8_t type);
+// The kind of file a type byte's low three bits name: "DEL", "SEQ", "PRG",
+// "USR" or "REL" for 0 to 4; empty for 5 to 7.
+std::string_view fileKindOf(uint8_t type);
+// A listed type whose low three bits are 0: a deleted file's entry, which
+// directory art uses for its lines.
+bool isDeletedFileType(uint8_t type);

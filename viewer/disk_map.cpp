@@ -7,14 +7,13 @@
 #include <unistd.h>
 
 #include "ansi.h"
+#include "chain_problems.h"
 #include "directory.h"
 #include "errorcodes.h"
 #include "records.h"
 #include "texts.h"
 
 namespace {
-
-std::string placeText(TrackSector at) { return std::to_string(at.track) + "/" + std::to_string(at.sector); }
 
 enum class ChainKind { Header, Directory, File };
 
@@ -23,15 +22,6 @@ struct MapChain {
     PlainLine name;
     std::vector<TrackSector> sectors;  // in chain order, each once
 };
-
-// A slot's name as the problem lines show it: its bytes up to the padding,
-// as the catalogue shows them, in quotes.
-PlainLine fileNameOf(const DirectoryEntry& entry, Charset charset) {
-    const std::string name = nameBytes(entry.name);
-    PlainLine line;
-    line.add("\"").add(convertName(reinterpret_cast<const uint8_t*>(name.data()), name.size()), charset).add("\"");
-    return line;
-}
 
 class DiskWalk {
 public:
@@ -44,7 +34,7 @@ public:
         const Directory directory = readDirectory(disk_, linkOf(header), LinkRule::OffDisk);
         add(ChainKind::Directory, PlainLine().add("the directory"), directory.chain);
         for (const ListedEntry& listed : directory.entries) {
-            const PlainLine name = fileNameOf(listed.entry, charset_);
+            const PlainLine name = quotedName(listed.entry, charset_);
             add(ChainKind::File, name, walkChain(disk_, listed.entry.first, LinkRule::OffDisk));
             add(ChainKind::File, PlainLine(name).add(" (side sectors)"),
                 sideSectorChain(disk_, listed.entry, LinkRule::OffDisk));
@@ -67,29 +57,14 @@ public:
     }
 
 private:
-    PlainLine& problem(const PlainLine& name, const std::string& what) {
-        return problems_.emplace_back(name).add(what);
-    }
-
     // A chain of the map, with its own problem lines: the stored errors it
     // crosses, then how it ends where that is wrong. No chain (a start on
     // track 0) adds nothing.
     void add(ChainKind kind, const PlainLine& name, const Chain& chain) {
         if (chain.end == ChainEnd::None) return;
         chains_.push_back({kind, name, chain.sectors});
-        if (chain.end == ChainEnd::StartsOffDisk) {
-            problem(name, ": starts off the disk at " + placeText(chain.offDisk));
-            return;
-        }
-        if (errorCodes_) {
-            for (TrackSector at : chain.sectors) {
-                const std::optional<int> error = driveErrorOf(errorCodes_[format_.sectorIndex(at.track, at.sector)]);
-                if (error && *error != 0) problem(name, ": crosses stored error " + std::to_string(*error) + " at " + placeText(at));
-            }
-        }
-        if (chain.end == ChainEnd::LeadsOffDisk)
-            problem(name, ": link at " + placeText(chain.sectors.back()) + " leads off the disk to " + placeText(chain.offDisk));
-        if (chain.end == ChainEnd::Loop) problem(name, ": chain loops at " + placeText(chain.sectors.back()));
+        for (const ChainProblem& problem : chainProblems(chain, format_, errorCodes_))
+            problems_.push_back(problemLine(name, problem));
     }
 
     void placeSectors(const SectorBuffer& header, DiskMap& map) {
