@@ -186,7 +186,7 @@ int mapImages(const Invocation& invocation, const Glyphs& glyphs) {
     const char* noColor = std::getenv("NO_COLOR");
     const bool colour = when == "always" ||
                         (when == "auto" && ::isatty(STDOUT_FILENO) == 1 && (noColor == nullptr || *noColor == '\0'));
-    return reportImages(invocation, glyphs, [&](NamedImage& image) {
+    return reportImages(invocation.operands(), glyphs, [&](NamedImage& image) {
         // The whole image in one read: the map is of one state of the file.
         std::vector<uint8_t> bytes(static_cast<size_t>(image.length));
         image.file.readInto(1, bytes.data(), bytes.size());

@@ -56,7 +56,7 @@ std::vector<PlainLine> listingOf(const SectorSource& disk, Charset charset) {
 
 int listImages(const Invocation& invocation, const Glyphs& glyphs) {
     const Charset charset = charsetOf(invocation);
-    return reportImages(invocation, glyphs, [&](NamedImage& image) {
+    return reportImages(invocation.operands(), glyphs, [&](NamedImage& image) {
         ImageReport report;
         image.file.close();
         // Read as the screens read it: a sector at a time.

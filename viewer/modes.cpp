@@ -38,6 +38,9 @@ std::string checkModes(const Invocation& invocation) {
         for (const char* option : owner.ownOptions)
             if (invocation.has(option) && mode != &owner) return dashed(option) + " goes with " + dashed(owner.option);
     }
+    if (mode && mode->check) {
+        if (std::string malformed = mode->check(invocation); !malformed.empty()) return malformed;
+    }
     if (!mode && invocation.operands().size() > 1)
         return "one image at a time: quote a name that holds blanks, or list several with --list";
     return {};

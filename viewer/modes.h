@@ -16,6 +16,9 @@ struct PlainMode {
     int (*run)(const Invocation& invocation, const Glyphs& glyphs);
     // Options that are the mode's own (a malformed line without it).
     std::span<const char* const> ownOptions = {};
+    // What else makes a command line malformed for the mode ("" for
+    // nothing), in a few words.
+    std::string (*check)(const Invocation& invocation) = nullptr;
 };
 
 std::span<const PlainMode> plainModes();

@@ -45,9 +45,8 @@ std::optional<Text> reportOf(const std::string& argument, const std::function<Im
 
 }  // namespace
 
-int reportImages(const Invocation& invocation, const Glyphs& glyphs,
+int reportImages(std::span<const std::string> names, const Glyphs& glyphs,
                  const std::function<ImageReport(NamedImage& image)>& report) {
-    const std::vector<std::string>& names = invocation.operands();
     bool failed = false;
     bool problems = false;
     bool first = true;
@@ -60,6 +59,7 @@ int reportImages(const Invocation& invocation, const Glyphs& glyphs,
             continue;
         }
         problems = problems || image.problems;
+        failed = failed || image.failed;
         std::string out = first ? "" : "\n";
         first = false;
         if (names.size() > 1) out += printableArgument(argument, glyphs.encoding()) + ":\n";

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,19 +46,21 @@ struct NamedImage {
     BinaryFile& file;
 };
 
-// What a mode made of one image: its text, and whether it shows a problem
-// of the disk.
+// What a mode made of one image: its text, whether it shows a problem of
+// the disk, and whether it failed after a message of its own on standard
+// error (a status of 1, as an image that cannot be read).
 struct ImageReport {
     std::string text;
     bool problems = false;
+    bool failed = false;
 };
 
-// Writes the report of every operand on standard output ("NAME:" in front
-// of each when there are several, an empty line between them). An image
+// Writes the report of every image named on standard output ("NAME:" in
+// front of each when there are several, an empty line between them). An image
 // that cannot be found, has another length or fails a read (a RunError
 // that report lets through) gets "tavik: NAME: message" with the viewer's
 // message on standard error instead. The exit status: 1 when any image
 // failed (or the output did), else 3 when any report shows a problem,
 // else 0.
-int reportImages(const Invocation& invocation, const Glyphs& glyphs,
+int reportImages(std::span<const std::string> names, const Glyphs& glyphs,
                  const std::function<ImageReport(NamedImage& image)>& report);

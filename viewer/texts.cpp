@@ -61,6 +61,6 @@ Text convertName(const uint8_t* bytes, size_t n) {
     return out;
 }
 
-Charset charsetOf(const Invocation& invocation) {
-    return charsetNamed(invocation.value("charset")).value_or(Charset::Cp437);
+Charset charsetOf(const Invocation& invocation, Charset byDefault) {
+    return charsetNamed(invocation.value("charset")).value_or(byDefault);
 }
