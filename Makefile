@@ -74,7 +74,8 @@ package: build
 # ncurses and the floor; key latency against the pty round trip, on separate
 # CPUs and on one, a lone Esc and idle processor time; the chain against its
 # bare reads; start-up against cat of the same screen; zanto against the
-# least a rename costs and cc1541, alone and in a folder of 5000 files; peak
+# least a rename costs and cc1541, alone and in a folder of 5000 files;
+# extracting a full disk against the least it costs; peak
 # memory of each program; system calls per key (strace); the pure parts.
 bench:
 	@scripts/ensure-deps bench
@@ -88,6 +89,7 @@ bench:
 	LC_ALL=C.UTF-8 $(BENCH_BUILD)/bin/rename_cost $(BENCH_BUILD)/bin/zanto $(BENCH_BUILD)/bin/rename_floor
 	LC_ALL=C.UTF-8 $(BENCH_BUILD)/bin/peak_memory $(BENCH_BUILD)/bin/tavik $(BENCH_BUILD)/bin/zanto \
 	  $(BENCH_BUILD)/bin/flawmark $(BENCH_BUILD)/bin/peak_rss $(BENCH_BUILD)/bin/rename_floor
+	LC_ALL=C.UTF-8 $(BENCH_BUILD)/bin/extract_cost $(BENCH_BUILD)/bin/tavik $(BENCH_BUILD)/bin/extract_floor
 	LC_ALL=C.UTF-8 $(BENCH_BUILD)/bin/key_syscalls $(BENCH_BUILD)/bin/tavik
 	$(BENCH_BUILD)/bin/pure_parts
 

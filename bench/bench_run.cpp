@@ -208,6 +208,13 @@ std::vector<int> randomSpacing(size_t count, int fromUs, int toUs, unsigned seed
     return v;
 }
 
+std::string absolutePath(const char* path) {
+    char* r = ::realpath(path, nullptr);
+    std::string s = r ? r : path;
+    std::free(r);
+    return s;
+}
+
 std::string findOnPath(const std::string& name) {
     const char* path = std::getenv("PATH");
     std::string all = path ? path : "/usr/bin:/bin";

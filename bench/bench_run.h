@@ -68,6 +68,9 @@ int endChild(Child& c, const char* key = nullptr, struct rusage* usage = nullptr
 // Spacings in microseconds, the same list for every run that uses the seed.
 std::vector<int> randomSpacing(size_t count, int fromUs, int toUs, unsigned seed = 64);
 
+// The path made absolute (links resolved); as given when it cannot be.
+std::string absolutePath(const char* path);
+
 // A program on PATH, or "" when there is none.
 std::string findOnPath(const std::string& name);
 

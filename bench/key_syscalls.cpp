@@ -22,13 +22,6 @@ namespace {
 constexpr int kKeys = 20;
 constexpr int kWarmKeys = 5;
 
-std::string absolute(const char* path) {
-    char* r = ::realpath(path, nullptr);
-    std::string s = r ? r : path;
-    std::free(r);
-    return s;
-}
-
 bool traced(pid_t pid) {
     const std::string status = readFile("/proc/" + std::to_string(pid) + "/status");
     const size_t at = status.find("TracerPid:");
@@ -117,7 +110,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: key_syscalls TAVIK\n");
         return 2;
     }
-    const std::string tavik = absolute(argv[1]);
+    const std::string tavik = absolutePath(argv[1]);
     std::printf("system calls per key, + in tavik's sector view (goal 5: read, openat, pread64, close, write)\n");
     const std::string strace = findOnPath("strace");
     if (strace.empty()) {

@@ -20,13 +20,6 @@ namespace {
 
 constexpr int kRuns = 5;
 
-std::string absolute(const char* path) {
-    char* r = ::realpath(path, nullptr);
-    std::string s = r ? r : path;
-    std::free(r);
-    return s;
-}
-
 struct Peak {
     long kib = 0;
     int failures = 0;
@@ -56,8 +49,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: peak_memory TAVIK ZANTO FLAWMARK PEAK_RSS RENAME_FLOOR\n");
         return 2;
     }
-    const std::string tavik = absolute(argv[1]), zanto = absolute(argv[2]), flawmark = absolute(argv[3]),
-                      peak = absolute(argv[4]), floorProgram = absolute(argv[5]);
+    const std::string tavik = absolutePath(argv[1]), zanto = absolutePath(argv[2]), flawmark = absolutePath(argv[3]),
+                      peak = absolutePath(argv[4]), floorProgram = absolutePath(argv[5]);
     TempDir dir("d64peak");
     const std::string disk = benchImage().bytes();
     const std::string image = dir.file("bench.d64"), copy = dir.file("copy.d64"), out = dir.file("peak");

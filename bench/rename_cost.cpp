@@ -25,13 +25,6 @@ constexpr long kNameAt = 0x16590;
 
 bool succeeded(int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
 
-std::string absolute(const char* path) {
-    char* r = ::realpath(path, nullptr);
-    std::string s = r ? r : path;
-    std::free(r);
-    return s;
-}
-
 std::string nameBytes(const std::string& image) { return readFile(image).substr(kNameAt, 16); }
 
 // Runs each command once and says whether it succeeded; then rounds of all
@@ -62,7 +55,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: rename_cost ZANTO RENAME_FLOOR\n");
         return 2;
     }
-    const std::string zanto = absolute(argv[1]), floorProgram = absolute(argv[2]);
+    const std::string zanto = absolutePath(argv[1]), floorProgram = absolutePath(argv[2]);
     const std::string cc1541 = findOnPath("cc1541");
     const std::string disk = benchImage().bytes();
 

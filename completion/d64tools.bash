@@ -4,7 +4,10 @@ _d64tools() {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
     local options i
     case ${COMP_WORDS[0]##*/} in
-    tavik) options="--list -l --map -m --charset --color --help -h --version" ;;
+    tavik)
+        options="--list -l --map -m --extract -x --directory -C --force --to-stdout -O --verbose -v"
+        options+=" --charset --color --help -h --version"
+        ;;
     zanto) options="--name -n --help -h --version" ;;
     flawmark) options="--track -t --error -e --help -h --version" ;;
     esac
@@ -17,6 +20,12 @@ _d64tools() {
     fi
     if [[ $prev == = && ${COMP_WORDS[COMP_CWORD - 2]} == --color ]]; then
         mapfile -t COMPREPLY < <(compgen -W "auto always never" -- "$cur")
+        return 0
+    fi
+    # The folder of --directory.
+    if [[ $prev == --directory || $prev == -C || ($prev == = && ${COMP_WORDS[COMP_CWORD - 2]} == --directory) ]]; then
+        compopt -o filenames 2>/dev/null
+        mapfile -t COMPREPLY < <(compgen -d -- "$cur")
         return 0
     fi
     # The value of an option is the user's own.

@@ -2,6 +2,8 @@
 // resume, and reading keys.
 #include "key_input.h"
 
+#include "ignored_signals.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -126,19 +128,10 @@ void installSignalHandlers() {
     // A signal that the caller ignored stays ignored (nohup's SIGHUP, a
     // SIGPIPE that a shell script set aside: the write error then ends the
     // run), and so does a stop under a shell without job control.
-    auto handle = [](int sig, void (*handler)(int)) {
-        struct sigaction old{};
-        if (::sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) return;
-        struct sigaction sa{};
-        sigemptyset(&sa.sa_mask);
-        sa.sa_handler = handler;
-        // No SA_RESTART: a wait in poll() wakes up to repaint.
-        ::sigaction(sig, &sa, nullptr);
-    };
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) handle(sig, onFatalSignal);
-    handle(SIGWINCH, onResize);
-    handle(SIGCONT, onContinue);
-    handle(SIGTSTP, onStop);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) handleUnlessIgnored(sig, onFatalSignal);
+    handleUnlessIgnored(SIGWINCH, onResize);
+    handleUnlessIgnored(SIGCONT, onContinue);
+    handleUnlessIgnored(SIGTSTP, onStop);
 }
 
 void setLeaveBytes(int outFd, std::string_view bytes) {

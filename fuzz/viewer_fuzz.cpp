@@ -1,16 +1,26 @@
 // libFuzzer target: the viewer's steps on an image of any length and a short
-// script of keys, through the scripted console; and the map of every image
-// of a length the viewer takes.
+// script of keys, through the scripted console; the map of every image of a
+// length the viewer takes; and its files extracted into a folder, outside
+// which nothing may appear.
 //   input: byte 0 = n (the script's length, at most 48), n key bytes, then
 //   the image bytes.
 // Extended keys are written as byte 0 followed by the scan code.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 #include "disk_map.h"
 #include "exit_status.h"
+#include "extract.h"
+#include "options.h"
 #include "scripted_host.h"
 #include "temp_files.h"
 #include "viewer.h"
@@ -19,9 +29,49 @@ namespace {
 
 // The image of each input, in a folder of its own that is removed with it
 // when the fuzzer ends (libFuzzer's orderly ends go through exit()).
-std::string imagePath() {
+const TempDir& fuzzFolder() {
     static const TempDir folder("tavik-fuzz");
-    return folder.file("FUZZ.D64");
+    return folder;
+}
+std::string imagePath() { return fuzzFolder().file("FUZZ.D64"); }
+
+// The names in a folder but "." and "..".
+std::vector<std::string> namesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* d = ::opendir(folder.c_str())) {
+        while (dirent* e = ::readdir(d))
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.emplace_back(e->d_name);
+        ::closedir(d);
+    }
+    return names;
+}
+
+// Every file of the image into a fresh folder beside it: afterwards the
+// image's folder holds the two of them alone, and the output folder only
+// files of its own, none of them temporary.
+void extractAll(const std::string& path) {
+    const std::string out = fuzzFolder().file("out");
+    ::mkdir(out.c_str(), 0700);
+    Invocation invocation;
+    if (!parseOptions({"--extract", path, "-C", out}, viewerProgram().options, invocation).empty()) std::abort();
+    // The problem lines are not this target's to read.
+    const int saved = ::dup(STDERR_FILENO);
+    const int none = ::open("/dev/null", O_WRONLY);
+    ::dup2(none, STDERR_FILENO);
+    const int status = extractFiles(invocation, Glyphs::of(TextEncoding::Utf8));
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    ::close(none);
+    if (status != kExitSuccess && status != kExitFailure && status != kExitMapProblems) std::abort();
+    std::vector<std::string> beside = namesIn(fuzzFolder().path());
+    std::sort(beside.begin(), beside.end());
+    if (beside != std::vector<std::string>{"FUZZ.D64", "out"}) std::abort();
+    for (const std::string& name : namesIn(out)) {
+        struct stat st;
+        const std::string file = out + "/" + name;
+        if (name[0] == '.' || ::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) std::abort();
+        ::unlink(file.c_str());
+    }
 }
 
 }  // namespace
@@ -59,6 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // Without colour the map holds no control byte but its line ends.
         for (char c : text)
             if ((static_cast<uint8_t>(c) < 32 && c != '\n') || c == 127) std::abort();
+        extractAll(path);
     }
     return 0;
 }

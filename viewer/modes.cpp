@@ -3,15 +3,18 @@
 #include "modes.h"
 
 #include "disk_map.h"
+#include "extract.h"
 #include "listing.h"
 
 namespace {
 
 constexpr const char* kMapOptions[] = {"color"};
+constexpr const char* kExtractOptions[] = {"directory", "force", "to-stdout", "verbose"};
 
 constexpr PlainMode kModes[] = {
     {"list", PlainMode::OneOrMore, listImages},
     {"map", PlainMode::OneOrMore, mapImages, kMapOptions},
+    {"extract", PlainMode::OneAndNames, extractFiles, kExtractOptions, checkExtract},
 };
 
 const PlainMode* chosenMode(const Invocation& invocation) {
@@ -32,8 +35,6 @@ std::string checkModes(const Invocation& invocation) {
         if (mode && &other != mode && invocation.has(other.option))
             return dashed(mode->option) + " and " + dashed(other.option) + " go one at a time";
     if (mode && invocation.operands().empty()) return dashed(mode->option) + " needs an image";
-    if (mode && mode->images == PlainMode::One && invocation.operands().size() > 1)
-        return dashed(mode->option) + " takes one image";
     for (const PlainMode& owner : kModes) {
         for (const char* option : owner.ownOptions)
             if (invocation.has(option) && mode != &owner) return dashed(option) + " goes with " + dashed(owner.option);

@@ -11,7 +11,8 @@
 
 struct PlainMode {
     const char* option;  // its long option, which chooses it
-    enum Images { OneOrMore, One } images;
+    // The operands it takes: images, or one image and then NAME patterns.
+    enum Images { OneOrMore, OneAndNames } images;
     // What it runs: the exit status.
     int (*run)(const Invocation& invocation, const Glyphs& glyphs);
     // Options that are the mode's own (a malformed line without it).

@@ -25,6 +25,13 @@ Step runStep(Step step, Console& console, ViewerState& state) {
 constexpr ProgramOption kViewerOptions[] = {
     {"list", 'l', nullptr, false, "the images named: disk and catalogue as plain lines", "tavik --list *.d64"},
     {"map", 'm', nullptr, false, "the images named: a map of every block, checked", "tavik --map game"},
+    {"extract", 'x', nullptr, false, "one image's files (or those the NAMEs match) as files",
+     "tavik --extract game 'HELLO*'"},
+    {"directory", 'C', "DIR", false, "--extract: write the files into DIR, a folder", "tavik -x game -C out"},
+    {"force", 0, nullptr, false, "--extract: replace a file or link of the same name"},
+    {"to-stdout", 'O', nullptr, false, "--extract: the files' bytes on standard output",
+     "tavik -x game HELLO -O | hexdump -C"},
+    {"verbose", 'v', nullptr, false, "--extract: a line for each file on standard error"},
     {"charset", 0, "SET", false, "the disk's bytes in SET: cp437, petscii, petscii-lower",
      "tavik --charset=petscii-lower game", "cp437|petscii|petscii-lower"},
     {"color", 0, "WHEN", false, "the map in colour: auto (a terminal), always, never",
@@ -35,7 +42,8 @@ constexpr char kHelpNotes[] =
     "Ctrl-Z suspends, fg resumes. A terminal smaller than 80x24 shows\n"
     "\"Terminal too small: 80x24 needed\" until it is large enough.\n"
     "Exit status: 0 for a quit, 1 after a failure message or when the input ends,\n"
-    "2 for a malformed command line, 3 for a map that shows problems.\n";
+    "2 for a malformed command line, 3 for a map or an extraction that shows\n"
+    "problems.\n";
 
 }  // namespace
 

@@ -28,6 +28,8 @@ expect "tavik: the character sets after =" 'cp437\npetscii\npetscii-lower\n' tav
 expect "tavik: --map, then --color" '--color\n' tavik --map --co
 expect "tavik: when to colour, after --color=" 'always\nauto\n' tavik --map --color = a
 expect "tavik: after --color and a blank, an image" 'game.d64\n' tavik --map --color g
+expect "tavik: --extract and its options" '--extract\n' tavik --ex
+expect "tavik: after -C, folders only" 'sub\n' tavik -x game.d64 -C ''
 expect "zanto: its options" '--name\n' zanto --n
 expect "flawmark: all its options" '--error\n--help\n--track\n--version\n-e\n-h\n-t\n' flawmark -
 expect "images and folders, any case" 'Mixed.D64\nOTHER.D64\ngame.d64\nsub\n' tavik ''

@@ -24,6 +24,14 @@ options >>tavik.help <<'TXT'
                         e.g. tavik --list *.d64
   -m, --map             the images named: a map of every block, checked
                         e.g. tavik --map game
+  -x, --extract         one image's files (or those the NAMEs match) as files
+                        e.g. tavik --extract game 'HELLO*'
+  -C, --directory DIR   --extract: write the files into DIR, a folder
+                        e.g. tavik -x game -C out
+      --force           --extract: replace a file or link of the same name
+  -O, --to-stdout       --extract: the files' bytes on standard output
+                        e.g. tavik -x game HELLO -O | hexdump -C
+  -v, --verbose         --extract: a line for each file on standard error
       --charset SET     the disk's bytes in SET: cp437, petscii, petscii-lower
                         e.g. tavik --charset=petscii-lower game
       --color[=WHEN]    the map in colour: auto (a terminal), always, never
@@ -34,7 +42,8 @@ cat >>tavik.help <<'TXT'
 Ctrl-Z suspends, fg resumes. A terminal smaller than 80x24 shows
 "Terminal too small: 80x24 needed" until it is large enough.
 Exit status: 0 for a quit, 1 after a failure message or when the input ends,
-2 for a malformed command line, 3 for a map that shows problems.
+2 for a malformed command line, 3 for a map or an extraction that shows
+problems.
 More in the manual page: man tavik
 TXT
 printf 'FLAW MARK                Commodore Disk Image Utlity     v1.0\n%s\n' "$rule" >flawmark.help

@@ -88,6 +88,16 @@ flawmark -t x -e 23 game              | --track takes a whole number from -32768
 flawmark --track= -e 23 game          | --track takes a whole number from -32768 to 32767, not ''
 flawmark -t 18 -e 23 --name X game    | unknown option '--name'
 tavik game other                      | one image at a time: quote a name that holds blanks, or list several with --list
+tavik -x                              | --extract needs an image
+tavik --extract --list game           | --list and --extract go one at a time
+tavik -x -m game                      | --map and --extract go one at a time
+tavik -C out game                     | --directory goes with --extract
+tavik --force --list game             | --force goes with --extract
+tavik -O game                         | --to-stdout goes with --extract
+tavik -v -m game                      | --verbose goes with --extract
+tavik -x game -O -C out               | --to-stdout writes no file: it takes no --directory or --force
+tavik -x game --force -O              | --to-stdout writes no file: it takes no --directory or --force
+tavik -x game -C                      | option '-C' needs a value
 zanto --name X ''                     | --name needs an image
 zanto --name X '  '                   | --name needs an image
 flawmark -t 1 -e 20 ''                | --track and --error need an image

@@ -1,0 +1,125 @@
+// tavik --extract: each chosen file's bytes, its problems on standard error,
+// and the file written whole into the output folder.
+#include "extract.h"
+
+#include <cstring>
+#include <optional>
+#include <span>
+#include <unistd.h>
+#include <vector>
+
+#include "chain_problems.h"
+#include "file_data.h"
+#include "file_selection.h"
+#include "host_names.h"
+#include "output_folder.h"
+#include "plain_report.h"
+#include "texts.h"
+#include "exit_status.h"
+#include "write_all.h"
+
+namespace {
+
+void complain(const std::string& line) { writeAll(STDERR_FILENO, "tavik: " + line + "\n"); }
+
+std::string joined(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+struct Run {
+    const Invocation& invocation;
+    const Glyphs& glyphs;
+    Charset charset;
+    std::optional<OutputFolder> folder;  // none: to standard output
+    std::string shownFolder;             // "-C DIR" as given, or "" for the current one
+
+    std::string printable(const std::string& text) const { return printableArgument(text, glyphs.encoding()); }
+
+    ImageReport extract(NamedImage& image, const std::string& argument, std::span<const std::string> patterns) {
+        ImageReport report;
+        std::vector<uint8_t> bytes(static_cast<size_t>(image.length));
+        image.file.readInto(1, bytes.data(), bytes.size());
+        const ImageBytes disk(bytes, *image.layout.format);
+        const Directory directory = readDirectory(disk, headerOf(disk.sector(kHeaderSector)).directory, LinkRule::ReadOn);
+        const Selection selection = selectFiles(directory.entries, patterns, charset, [](const DirectoryEntry& entry) {
+            return !isDeletedFileType(entry.type);
+        });
+        const std::string shownImage = printable(argument);
+        HostNames hostNames;
+        for (const ListedEntry* file : selection.files) {
+            const FileData data = readFileData(disk, file->entry.first, LinkRule::OffDisk);
+            const PlainLine name = quotedName(file->entry, charset);
+            for (const ChainProblem& problem : chainProblems(data.chain, disk.format(), disk.errorCodes())) {
+                std::string line;
+                appendPlainLine(line, glyphs, problemLine(name, problem));
+                line.pop_back();
+                complain(shownImage + ": " + line);
+                report.problems = true;
+            }
+            const std::string host = hostNames.next(fileNameText(file->entry, charset), file->entry.type);
+            const std::string path = printable(joined(shownFolder, host));
+            if (!folder) {
+                report.text += data.bytes;
+            } else {
+                const Outcome outcome = write(host, path, data.bytes, report);
+                if (outcome == Outcome::Stop) break;
+                if (outcome == Outcome::Skipped) continue;
+            }
+            if (invocation.has("verbose"))
+                writeAll(STDERR_FILENO, path + "  " + std::to_string(data.bytes.size()) + " bytes\n");
+        }
+        for (const std::string& pattern : selection.unmatched) {
+            complain(shownImage + ": no file " + printable(pattern));
+            report.failed = true;
+        }
+        return report;
+    }
+
+    enum class Outcome { Written, Skipped, Stop };
+
+    // A file into the folder; a failed write stops the run.
+    Outcome write(const std::string& host, const std::string& path, const std::string& bytes, ImageReport& report) {
+        int error = 0;
+        const OutputFolder::Result result = folder->write(host, bytes, invocation.has("force"), error);
+        if (result == OutputFolder::Result::Written) return Outcome::Written;
+        report.failed = true;
+        switch (result) {
+        case OutputFolder::Result::Exists: complain(path + ": exists (use --force to replace)"); return Outcome::Skipped;
+        case OutputFolder::Result::IsFolder: complain(path + ": is a folder"); return Outcome::Skipped;
+        default: complain(path + ": " + std::strerror(error)); return Outcome::Stop;
+        }
+    }
+};
+
+}  // namespace
+
+int extractFiles(const Invocation& invocation, const Glyphs& glyphs) {
+    Run run{invocation, glyphs, charsetOf(invocation, Charset::Petscii), std::nullopt, {}};
+    if (invocation.has("to-stdout")) {
+        // No byte of an image ever reaches a terminal raw.
+        if (::isatty(STDOUT_FILENO) == 1) {
+            complain("refusing to write file contents to a terminal");
+            return kExitFailure;
+        }
+    } else {
+        const std::string folder = invocation.has("directory") ? invocation.value("directory") : ".";
+        int error = 0;
+        run.folder = OutputFolder::open(folder, error);
+        if (!run.folder) {
+            complain(run.printable(folder) + ": " + std::strerror(error));
+            return kExitFailure;
+        }
+        if (invocation.has("directory")) run.shownFolder = folder;
+    }
+    const std::vector<std::string>& operands = invocation.operands();
+    const std::span<const std::string> image(operands.data(), 1);
+    const std::span<const std::string> patterns(operands.data() + 1, operands.size() - 1);
+    return reportImages(image, glyphs, [&](NamedImage& named) { return run.extract(named, operands[0], patterns); });
+}
+
+std::string checkExtract(const Invocation& invocation) {
+    if (invocation.has("to-stdout") && (invocation.has("directory") || invocation.has("force")))
+        return "--to-stdout writes no file: it takes no --directory or --force";
+    return {};
+}
