@@ -21,7 +21,7 @@ const Zone& zoneOf(int track) {
     return *zone;
 }
 
-constexpr std::array<const DiskFormat*, 1> kFormats = {&kStandardDisk};
+constexpr std::array<const DiskFormat*, 2> kFormats = {&kStandardDisk, &kFortyTrackDisk};
 
 }  // namespace
 

@@ -67,6 +67,10 @@ private:
 // The 1541's own disk: 35 tracks, 683 sectors; a chain table of 665, as
 // many as the sectors outside the directory track and one more.
 inline constexpr DiskFormat kStandardDisk{35, 665};
+// A disk dumped with 40 tracks (copy-protected originals, drives with a
+// speeder system): tracks 36 to 40 hold 17 sectors each, 768 in all; its
+// chain table holds every sector.
+inline constexpr DiskFormat kFortyTrackDisk{40, 768};
 
 // What an image file's length says it holds (no byte of it is examined).
 enum class ImageKind { Plain, WithErrorBlock, Unsupported };

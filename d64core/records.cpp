@@ -36,11 +36,16 @@ HeaderSector headerOf(const SectorBuffer& s) {
             bytesAt<2>(s, headerField::kDosType)};
 }
 
-uint8_t bamFreeCount(const SectorBuffer& header, int track) { return header[4 * static_cast<size_t>(track)]; }
+BamEntry bamEntryAt(const SectorBuffer& header, size_t offset) {
+    return {header[offset], bytesAt<3>(header, offset + 1)};
+}
+
+uint8_t bamFreeCount(const SectorBuffer& header, int track) {
+    return bamEntryAt(header, headerField::kBamEntries * static_cast<size_t>(track)).freeCount;
+}
 
 bool bamMarksFree(const SectorBuffer& header, int track, int sector) {
-    const uint8_t byte = header[4 * static_cast<size_t>(track) + 1 + static_cast<size_t>(sector / 8)];
-    return (byte >> (sector % 8) & 1) != 0;
+    return bamEntryAt(header, headerField::kBamEntries * static_cast<size_t>(track)).marksFree(sector);
 }
 
 DirectoryEntry entryOf(const SectorBuffer& s, int slot) {

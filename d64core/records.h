@@ -38,9 +38,20 @@ struct HeaderSector {
 };
 HeaderSector headerOf(const SectorBuffer& sector);
 
-// The block availability map in the header sector: for track t (1..35)
-// byte 4t counts the track's free sectors and bytes 4t+1..4t+3 hold a bit
-// per sector (sector s: bit s mod 8 of byte 4t+1+s div 8), set when free.
+// An entry of the block availability map: a free count, then a bit per
+// sector (sector s: bit s mod 8 of bits[s div 8]), set when free. The header
+// sector holds track t's (1..35) at byte 4t; the two common 40-track
+// extensions hold tracks 36..40 at bytes 192..211 or 172..191.
+struct BamEntry {
+    uint8_t freeCount = 0;
+    std::array<uint8_t, 3> bits{};
+    bool marksFree(int sector) const { return (bits[static_cast<size_t>(sector / 8)] >> (sector % 8) & 1) != 0; }
+};
+BamEntry bamEntryAt(const SectorBuffer& header, size_t offset);
+namespace headerField {
+inline constexpr size_t kBamEntries = 4;  // track 1's entry; 4 bytes a track
+inline constexpr size_t kBamExtensions[] = {192, 172};  // track 36's, in the order they are tried
+}  // namespace headerField
 uint8_t bamFreeCount(const SectorBuffer& header, int track);
 bool bamMarksFree(const SectorBuffer& header, int track, int sector);
 

@@ -16,10 +16,9 @@
 
 namespace {
 
-// The one kind of image renamed: a plain 35-track image.
-constexpr const DiskFormat& kRenamed = kStandardDisk;
-// 1-based byte position of the 16-byte disk name in the image.
-const int32_t kNamePosition = kRenamed.headerPosition() + static_cast<int32_t>(headerField::kDiskName);
+// 1-based byte position of the 16-byte disk name in the image: the header
+// sector lies at the same place on every format.
+const int32_t kNamePosition = kStandardDisk.headerPosition() + static_cast<int32_t>(headerField::kDiskName);
 
 constexpr std::string_view kInstructions[] = {
     "Instructions: ",
@@ -88,7 +87,9 @@ public:
         // A file that could not be opened fails here, as not open.
         step([&] { length_ = file_.length(); });
         file_.close();
-        if (length_ != kRenamed.plainLength()) {
+        // Every kind of image: 35 or 40 tracks, with an error block or
+        // without (which is left as it is).
+        if (!imageLayoutOf(length_)) {
             c_.newLine();
             c_.putLine("Invalid Disk Image OR a Disk Image with more than 35 tracks or GCR Encoded.");
             endProgram(kExitFailure);
@@ -128,7 +129,7 @@ public:
         step([&] { openCheckedImage(); });
         step([&] {
             // Only into the image checked at the start, still an image.
-            if (!readyToWrite(file_, image_, kRenamed.plainLength())) throw RunError(RunErrorCode::FileNotFound);
+            if (!readyToWrite(file_, image_, length_)) throw RunError(RunErrorCode::FileNotFound);
             try {
                 file_.write(kNamePosition, asText(name_));
                 file_.sync();

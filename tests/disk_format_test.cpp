@@ -42,7 +42,12 @@ TEST(DiskFormat, SectorsPerTrackByZone) {
 TEST(DiskFormat, ImageKindByLengthAlone) {
     EXPECT_EQ(imageKindOf(174848), ImageKind::Plain);
     EXPECT_EQ(imageKindOf(175531), ImageKind::WithErrorBlock);
-    for (int32_t length : {0, 174847, 174849, 175530, 175532, 196608})
+    EXPECT_EQ(imageKindOf(196608), ImageKind::Plain);
+    EXPECT_EQ(imageKindOf(197376), ImageKind::WithErrorBlock);
+    EXPECT_EQ(imageLayoutOf(174848)->format, &kStandardDisk);
+    EXPECT_EQ(imageLayoutOf(197376)->format, &kFortyTrackDisk);
+    EXPECT_TRUE(imageLayoutOf(197376)->errorBlock);
+    for (int32_t length : {0, 174847, 174849, 175530, 175532, 196607, 196609, 197375, 197377, 349696})
         EXPECT_EQ(imageKindOf(length), ImageKind::Unsupported) << length;
 }
 

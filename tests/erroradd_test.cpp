@@ -131,7 +131,7 @@ TEST_F(ErrorAdder, UsageAndNamesThatAreNotImages) {
     EXPECT_FALSE(std::filesystem::exists("NOTHERE.D64"));
     EXPECT_FALSE(std::filesystem::exists("nothere.d64"));
 
-    for (int32_t length : {0, 174847, 175532, 196608}) {
+    for (int32_t length : {0, 174847, 175532, 196607, 197377}) {
         std::string bytes = imageBytes(length);
         writeFile("odd.d64", bytes);
         ProgramRun odd = flawmark("odd", "18\r23\r");

@@ -100,6 +100,22 @@ TEST_F(Renamer, NewNameFieldIsConvertedAndPadded) {
     }
 }
 
+// 35 and 40 tracks, with an error block and without: the same 16 bytes
+// change, the error block stays as it is.
+TEST_F(Renamer, EveryKindOfImage) {
+    for (int32_t length : {kPlainLength, kWithErrorsLength, 196608, 197376}) {
+        std::string before = imageBytes(length);
+        writeFile(path, before);
+        ProgramRun r = rename(path, "Games 1\r");
+        EXPECT_EQ(r.status, 0) << length;
+        std::string after = readFile(path);
+        ASSERT_EQ(after.size(), before.size()) << length;
+        EXPECT_EQ(nameField(after), field({103, 65, 77, 69, 83, 32, 49})) << length;
+        before.replace(91536, 16, nameField(after));
+        EXPECT_EQ(after, before) << length;
+    }
+}
+
 TEST_F(Renamer, StoredNameIsShownAsItStands) {
     std::string image = imageBytes(kPlainLength);
     std::string stored = field({'A', 16, 196, 0, 'z', 27, '[', '2', 'J'});
@@ -113,7 +129,7 @@ TEST_F(Renamer, StoredNameIsShownAsItStands) {
 }
 
 TEST_F(Renamer, EndsWithoutWriting) {
-    writeFile(dir.file("long.d64"), imageBytes(kWithErrorsLength));
+    writeFile(dir.file("long.d64"), imageBytes(kWithErrorsLength + 1));
     writeFile(dir.file("short.d64"), imageBytes(kPlainLength - 1));
     const std::string invalid = "\nInvalid Disk Image OR a Disk Image with more than 35 tracks or GCR Encoded.\n";
     const std::string checkName = "\nPlease check the filename and try again.\n";
@@ -125,7 +141,7 @@ TEST_F(Renamer, EndsWithoutWriting) {
         int status;
     } cases[] = {
         {"empty answer aborts", path, "\r", "New Diskname: \n\nAborted.\n", 0},
-        {"image with error block", dir.file("long.d64"), "", invalid, 1},
+        {"one byte longer than an image with an error block", dir.file("long.d64"), "", invalid, 1},
         {"one byte short", dir.file("short.d64"), "", invalid, 1},
         {"empty typed path", "", "\r", "Pathname for D64 Image: \n" + checkName, 1},
         {"missing file", dir.file("none.d64"), "", kBanner + checkName, 1},

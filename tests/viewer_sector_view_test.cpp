@@ -241,6 +241,44 @@ TEST_F(ViewerSectorView, GotoAnswers) {
     }
 }
 
+// A 40-track image: Goto takes tracks 1 to 40, + and - step through all
+// 768 sectors, a file on track 36 has its chain; the same on 35 tracks
+// stays inside them.
+TEST_F(ViewerSectorView, FortyTracks) {
+    for (bool errorBlock : {false, true}) {
+        img = ImageBuilder("FORTY", "FT", kFortyTrackDisk);
+        std::string far(600, 'f');
+        far[0] = 1;
+        far[1] = 8;
+        img.addFile({"FAR", 130, far, std::nullopt, TrackSector{36, 0}});
+        if (errorBlock) img.setErrorCode(40, 16, 5);
+        SCOPED_TRACE(errorBlock ? "with an error block" : "without");
+        struct {
+            Script keys;
+            int track, sector;
+        } cases[] = {
+            {Script{"g"} + go(40, 16), 40, 16}, {Script{"g"} + go(36, 0), 36, 0}, {Script{"g"} + go(41, 3), 18, 3},
+            {Script{"g"} + go(40, 17), 40, 0},  {Script{"g"} + go(35, 16) + Script{"+"}, 36, 0},
+            {Script{"g"} + go(40, 16) + Script{"+"}, 1, 0}, {Script{"g"} + go(1, 0) + Script{"-"}, 40, 16},
+        };
+        for (const auto& c : cases) {
+            auto r = run(c.keys);
+            EXPECT_EQ(trackSectorShown(*r, c.track, c.sector), trackSector(c.track, c.sector)) << c.track << "/" << c.sector;
+            EXPECT_EQ(r->row(5), dumpRow(img.sector(c.track, c.sector), 0)) << c.track << "/" << c.sector;
+        }
+        auto stored = run(Script{"g"} + go(40, 16));
+        EXPECT_EQ(stored->row(3).find("23, DATA CHECKSUM") != std::string::npos, errorBlock);
+        // The chain from 36/0 goes on where the builder put the rest.
+        auto chain = run({"\r", "N", "N"});
+        EXPECT_EQ(trackSectorShown(*chain, 1, 1), trackSector(1, 1));
+        EXPECT_EQ(chain->row(2).substr(56, 16), "Link:  2  of  2 ");
+    }
+    img = ImageBuilder("THIRTY-FIVE", "TF");
+    img.addEntry(130, "FAR", {36, 0}, 1);
+    EXPECT_EQ(trackSectorShown(*run(Script{"g"} + go(36, 0)), 18, 0), trackSector(18, 0));
+    EXPECT_EQ(run({"\r"})->row(4), padded("Disk Image Information:"));
+}
+
 TEST_F(ViewerSectorView, GotoWithoutAnAnswerKeepsTheChain) {
     auto before = run({"\r", "N"});
     auto after = run({"\r", "N", "G", "\r", "\r"});

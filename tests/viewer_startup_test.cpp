@@ -65,7 +65,7 @@ TEST_F(ViewerStartup, ImageNamesThatOpenTheImage) {
 }
 
 TEST_F(ViewerStartup, LengthsThatAreNotImages) {
-    for (int32_t length : {0, kPlainLength - 1, kPlainLength + 1, kWithErrorsLength - 1, kWithErrorsLength + 1, 196608}) {
+    for (int32_t length : {0, kPlainLength - 1, kPlainLength + 1, kWithErrorsLength - 1, kWithErrorsLength + 1, 196607, 197377}) {
         SCOPED_TRACE(length);
         writeFile("game.d64", imageBytes(length));
         auto r = run("game");

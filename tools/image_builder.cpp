@@ -62,10 +62,13 @@ void ImageBuilder::setFree(TrackSector ts, bool free) {
 }
 
 void ImageBuilder::writeBam() {
-    // The BAM: per track a free count and three bitmap bytes (1 = free).
+    // The BAM: per track a free count and three bitmap bytes (1 = free);
+    // tracks beyond 35 in the extension chosen, if any.
     SectorBuffer& bam = sector(18, 0);
+    const int standard = kStandardDisk.trackCount();
     for (int t = 1; t <= format_->trackCount(); ++t) {
-        size_t at = 4 * static_cast<size_t>(t);
+        if (t > standard && bamExtension_ == 0) break;
+        size_t at = t <= standard ? 4 * static_cast<size_t>(t) : bamExtension_ + 4 * static_cast<size_t>(t - standard - 1);
         int free = 0;
         uint32_t bits = 0;
         for (int s = 0; s < DiskFormat::sectorsInTrack(t); ++s) {
@@ -79,6 +82,13 @@ void ImageBuilder::writeBam() {
         bam[at + 2] = static_cast<uint8_t>(bits >> 8);
         bam[at + 3] = static_cast<uint8_t>(bits >> 16);
     }
+}
+
+void ImageBuilder::setBamExtension(size_t offset) {
+    SectorBuffer& bam = sector(18, 0);
+    if (bamExtension_ != 0) std::fill_n(bam.begin() + static_cast<long>(bamExtension_), 20, 0);
+    bamExtension_ = offset;
+    writeBam();
 }
 
 // The next free sector, track by track from track 1, the directory track

@@ -43,6 +43,9 @@ public:
 
     // The BAM's bit for a sector, and the track's free count with it.
     void setFree(TrackSector ts, bool free);
+    // Where a 40-track disk's BAM keeps tracks 36 to 40: header byte 192
+    // (the default) or 172, or (0) nowhere.
+    void setBamExtension(size_t offset);
 
     void setErrorBlock(const ErrorBlock& block);
     void setErrorCode(int track, int sector, uint8_t code);
@@ -64,4 +67,5 @@ private:
     std::vector<TrackSector> directory_;
     int slotsUsed_ = 0;
     std::optional<ErrorBlock> errors_;
+    size_t bamExtension_ = 192;
 };

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "ansi.h"
+#include "bam.h"
 #include "chain_problems.h"
 #include "directory.h"
 #include "errorcodes.h"
@@ -41,8 +42,9 @@ public:
         }
         DiskMap map;
         map.blocks.assign(static_cast<size_t>(format_.sectorCount()), '.');
-        placeSectors(header, map);
-        countTracks(header);
+        const Bam bam(header, format_);
+        placeSectors(bam, map);
+        countTracks(bam);
         if (errorCodes_) {
             map.errors.emplace();
             for (int i = 0; i < format_.sectorCount(); ++i) {
@@ -67,7 +69,9 @@ private:
             problems_.push_back(problemLine(name, problem));
     }
 
-    void placeSectors(const SectorBuffer& header, DiskMap& map) {
+    // A track the BAM does not cover (36 to 40 without an extension that
+    // holds them) has cells of the chains alone, and no BAM problem.
+    void placeSectors(const Bam& bam, DiskMap& map) {
         std::vector<std::vector<size_t>> chainsOf(static_cast<size_t>(format_.sectorCount()));
         for (size_t c = 0; c < chains_.size(); ++c)
             for (TrackSector at : chains_[c].sectors)
@@ -76,7 +80,8 @@ private:
             for (int s = 0; s < DiskFormat::sectorsInTrack(t); ++s) {
                 const TrackSector at{static_cast<uint8_t>(t), static_cast<uint8_t>(s)};
                 const std::vector<size_t>& in = chainsOf[static_cast<size_t>(format_.sectorIndex(t, s))];
-                const bool free = bamMarksFree(header, t, s);
+                const bool known = bam.covers(t);
+                const bool free = known && bam.marksFree(t, s);
                 char& cell = map.blocks[static_cast<size_t>(format_.sectorIndex(t, s))];
                 if (in.size() >= 2) {
                     cell = 'X';
@@ -85,7 +90,7 @@ private:
                         if (k > 0) line.add(k + 1 == in.size() ? " and " : ", ");
                         line.add(chains_[in[k]].name);
                     }
-                } else if (in.size() == 1 && free) {
+                } else if (in.size() == 1 && known && free) {
                     cell = '!';
                     problems_.emplace_back()
                         .add(placeText(at) + " in the chain of ")
@@ -94,7 +99,7 @@ private:
                 } else if (in.size() == 1) {
                     const ChainKind kind = chains_[in[0]].kind;
                     cell = kind == ChainKind::Header ? 'H' : kind == ChainKind::Directory ? 'D' : '#';
-                } else if (!free) {
+                } else if (known && !free) {
                     cell = 'u';
                     problems_.emplace_back().add(placeText(at) + " marked used, in no chain");
                 } else {
@@ -104,11 +109,10 @@ private:
         }
     }
 
-    void countTracks(const SectorBuffer& header) {
-        for (int t = 1; t <= format_.trackCount(); ++t) {
-            int bits = 0;
-            for (int s = 0; s < DiskFormat::sectorsInTrack(t); ++s) bits += bamMarksFree(header, t, s) ? 1 : 0;
-            const int count = bamFreeCount(header, t);
+    void countTracks(const Bam& bam) {
+        for (int t = 1; t <= format_.trackCount() && bam.covers(t); ++t) {
+            const int bits = bam.freeByBitmap(t);
+            const int count = bam.freeCount(t);
             if (count != bits)
                 problems_.emplace_back().add("track " + std::to_string(t) + ": BAM counts " + std::to_string(count) +
                                              " free, its bitmap " + std::to_string(bits));

@@ -40,10 +40,10 @@ printf '1\n20\n' | "$F" missing >out.txt; rc=$?
 check "missing image: File not found, status 255" sh -c "[ $rc -eq 255 ] && tail -n 1 out.txt | grep -qx 'File not found in module FLAWMARK at address 0004:0005'"
 check "missing image: not created" sh -c '! ls | grep -qi "^missing"'
 
-head -c 196608 /dev/urandom >forty.d64; cp forty.d64 forty.before
-printf '18\n23\n' | "$F" forty >out.txt; rc=$?
-check "40-track image: refused, status 1" sh -c "[ $rc -eq 1 ] && tail -n 1 out.txt | grep -qx 'Unsupported or Damaged Disk Image.'"
-check "40-track image: unchanged" same_file forty.d64 forty.before
+head -c 196607 /dev/urandom >short.d64; cp short.d64 short.before
+printf '18\n23\n' | "$F" short >out.txt; rc=$?
+check "an image one byte short of 40 tracks: refused, status 1" sh -c "[ $rc -eq 1 ] && tail -n 1 out.txt | grep -qx 'Unsupported or Damaged Disk Image.'"
+check "an image one byte short of 40 tracks: unchanged" same_file short.d64 short.before
 
 # The disk fills up while the block is added: reported, and the image is
 # back to its old length and bytes.

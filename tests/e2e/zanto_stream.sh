@@ -53,12 +53,17 @@ check "end of input: image unchanged" same_file before.d64 game.d64
 "$Z" game.d64 </dev/null >out.txt; rc=$?
 check "no input at all: break, status 1" sh -c "[ $rc -eq 1 ] && grep -qF 'New Diskname: *Break*' out.txt"
 
-# Wrong lengths are refused and never opened for writing.
-head -c 175531 /dev/zero >long.d64
-cp game.d64 long2.d64 && head -c 683 /dev/zero >>long2.d64
-: | "$Z" long2.d64 >out.txt
-check "175531 bytes refused" contains out.txt "Invalid Disk Image OR a Disk Image with more than 35 tracks or GCR Encoded."
-check "175531 bytes unchanged" cmp -s <(head -c 174848 long2.d64) game.d64
+# An image with an error block is renamed, its block left as it is; wrong
+# lengths are refused and never opened for writing.
+cp game.d64 long2.d64 && head -c 683 /dev/urandom >>long2.d64
+cp long2.d64 long2.before
+printf 'x\n' | "$Z" long2.d64 >out.txt
+check "175531 bytes: renamed" contains out.txt "Operation Complete!"
+check "175531 bytes: only the name changed" same_but_name long2.before long2.d64
+cp long2.d64 long3.d64 && printf 'z' >>long3.d64 && cp long3.d64 long3.before
+: | "$Z" long3.d64 >out.txt
+check "175532 bytes refused" contains out.txt "Invalid Disk Image OR a Disk Image with more than 35 tracks or GCR Encoded."
+check "175532 bytes unchanged" same_file long3.before long3.d64
 : | "$Z" missing.d64 >out.txt
 check "missing file: message" contains out.txt "Please check the filename and try again."
 check "missing file: not created" sh -c '[ ! -e missing.d64 ] && [ ! -e MISSING.D64 ]'
