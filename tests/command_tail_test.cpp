@@ -1,3 +1,5 @@
+// The command tail: the text after the program's name, as typed and
+// upper-cased.
 #include "command_tail.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The screen model's rules: print items, the fit and wrap rules, zones and
+// tabs, scrolling, control bytes, number texts, the key poll.
 #include "console.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The stream transcript: the text in order and its column.
 #include "stream_transcript.h"
 
 #include <gtest/gtest.h>
