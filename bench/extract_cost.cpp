@@ -20,7 +20,7 @@ namespace {
 
 constexpr int kRounds = 101;
 
-void empty(const std::string& folder) {
+void emptyFolder(const std::string& folder) {
     if (DIR* d = ::opendir(folder.c_str())) {
         while (dirent* e = ::readdir(d))
             if (e->d_name[0] != '.' || (e->d_name[1] != '\0' && e->d_name[1] != '.'))
@@ -30,7 +30,7 @@ void empty(const std::string& folder) {
 }
 
 // The files of the folder, each once: what a run must have written.
-std::string contentsOf(const std::string& folder, int files) {
+std::string filesWritten(const std::string& folder, int files) {
     std::string all;
     int n = 0;
     for (int i = 0; i < files; ++i) {
@@ -70,12 +70,12 @@ int main(int argc, char** argv) {
         const int status = runQuiet(commands[i]);
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::printf("  %s failed (status %d)\n", commands[i][0].c_str(), status);
     }
-    if (contentsOf(ours, kFiles).empty() || contentsOf(ours, kFiles) != contentsOf(theirs, kFiles))
+    if (filesWritten(ours, kFiles).empty() || filesWritten(ours, kFiles) != filesWritten(theirs, kFiles))
         std::printf("  tavik and the floor did not write the same 20 files\n");
     std::vector<std::vector<double>> times(commands.size());
     for (int round = 0; round < kRounds; ++round) {
         for (size_t i = 0; i < commands.size(); ++i) {
-            empty(folders[i]);
+            emptyFolder(folders[i]);
             double us = 0;
             runQuiet(commands[i], &us);
             times[i].push_back(us);

@@ -62,7 +62,7 @@ struct Run {
             if (!folder) {
                 report.text += data.bytes;
             } else {
-                const Outcome outcome = write(host, path, data.bytes, report);
+                const Outcome outcome = writeFile(host, path, data.bytes, report);
                 if (outcome == Outcome::Stop) break;
                 if (outcome == Outcome::Skipped) continue;
             }
@@ -79,9 +79,9 @@ struct Run {
     enum class Outcome { Written, Skipped, Stop };
 
     // A file into the folder; a failed write stops the run.
-    Outcome write(const std::string& host, const std::string& path, const std::string& bytes, ImageReport& report) {
+    Outcome writeFile(const std::string& host, const std::string& path, const std::string& bytes, ImageReport& report) {
         int error = 0;
-        const OutputFolder::Result result = folder->write(host, bytes, invocation.has("force"), error);
+        const OutputFolder::Result result = folder->writeWhole(host, bytes, invocation.has("force"), error);
         if (result == OutputFolder::Result::Written) return Outcome::Written;
         report.failed = true;
         switch (result) {
@@ -105,7 +105,7 @@ int extractFiles(const Invocation& invocation, const Glyphs& glyphs) {
     } else {
         const std::string folder = invocation.has("directory") ? invocation.value("directory") : ".";
         int error = 0;
-        run.folder = OutputFolder::open(folder, error);
+        run.folder = OutputFolder::openFolder(folder, error);
         if (!run.folder) {
             complain(run.printable(folder) + ": " + std::strerror(error));
             return kExitFailure;

@@ -60,7 +60,7 @@ void removeTemporary(int folder) {
 
 }  // namespace
 
-std::optional<OutputFolder> OutputFolder::open(const std::string& path, int& error) {
+std::optional<OutputFolder> OutputFolder::openFolder(const std::string& path, int& error) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         error = errno;
@@ -85,7 +85,7 @@ OutputFolder::~OutputFolder() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-OutputFolder::Result OutputFolder::write(const std::string& name, std::string_view bytes, bool replace, int& error) {
+OutputFolder::Result OutputFolder::writeWhole(const std::string& name, std::string_view bytes, bool replace, int& error) {
     struct stat st;
     if (::fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
         if (!replace) return Result::Exists;

@@ -16,7 +16,7 @@ public:
     // SIGINT, SIGTERM, SIGHUP and SIGPIPE remove the file being written
     // before they end the program (a signal the caller ignored stays
     // ignored).
-    static std::optional<OutputFolder> open(const std::string& path, int& error);
+    static std::optional<OutputFolder> openFolder(const std::string& path, int& error);
     OutputFolder(OutputFolder&& other) noexcept;
     OutputFolder(const OutputFolder&) = delete;
     OutputFolder& operator=(const OutputFolder&) = delete;
@@ -32,7 +32,7 @@ public:
     // Writes bytes under name (a name in the folder, no '/'); with replace,
     // a file or link of that name is replaced (the link itself, never what
     // it leads to). Nothing is synced: these are new copies.
-    Result write(const std::string& name, std::string_view bytes, bool replace, int& error);
+    Result writeWhole(const std::string& name, std::string_view bytes, bool replace, int& error);
 
 private:
     explicit OutputFolder(int fd) : fd_(fd) {}
