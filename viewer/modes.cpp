@@ -4,14 +4,19 @@
 
 #include "disk_map.h"
 #include "listing.h"
+#include "program_modes.h"
 
 namespace {
 
 constexpr const char* kMapOptions[] = {"color"};
+constexpr const char* kDisassembleOptions[] = {"start"};
 
 constexpr PlainMode kModes[] = {
     {"list", PlainMode::OneOrMore, listImages},
     {"map", PlainMode::OneOrMore, mapImages, kMapOptions},
+    {"basic", PlainMode::OneWithNames, basicImages},
+    {"text", PlainMode::OneWithNames, textImages},
+    {"disassemble", PlainMode::OneWithNames, disassembleImages, kDisassembleOptions, checkStart},
 };
 
 const PlainMode* chosenMode(const Invocation& invocation) {
