@@ -4,7 +4,7 @@ _d64tools() {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
     local options i
     case ${COMP_WORDS[0]##*/} in
-    tavik) options="--list -l --map -m --charset --color --help -h --version" ;;
+    tavik) options="--list -l --map -m --basic -b --text -t --disassemble -d --start --charset --color --help -h --version" ;;
     zanto) options="--name -n --help -h --version" ;;
     flawmark) options="--track -t --error -e --help -h --version" ;;
     esac
@@ -19,9 +19,11 @@ _d64tools() {
         mapfile -t COMPREPLY < <(compgen -W "auto always never" -- "$cur")
         return 0
     fi
-    # The value of an option is the user's own.
-    case $prev in
-    --name | -n | --track | -t | --error | -e) return 0 ;;
+    # The value of an option is the user's own (tavik's -t is --text, a mode
+    # without a value).
+    case ${COMP_WORDS[0]##*/}:$prev in
+    tavik:-t) ;;
+    *:--name | *:-n | *:--track | *:-t | *:--error | *:-e | *:--start) return 0 ;;
     esac
     local options_ended=no
     for ((i = 1; i < COMP_CWORD; i++)); do [[ ${COMP_WORDS[i]} == -- ]] && options_ended=yes; done
