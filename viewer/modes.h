@@ -11,7 +11,8 @@
 
 struct PlainMode {
     const char* option;  // its long option, which chooses it
-    // One image, or one image and then NAME patterns of its files.
+    // The images it takes: one or more, one, or one and then NAME patterns
+    // of its files.
     enum Images { OneOrMore, One, OneWithNames } images;
     // What it runs: the exit status.
     int (*run)(const Invocation& invocation, const Glyphs& glyphs);
