@@ -6,6 +6,7 @@ _d64tools() {
     case ${COMP_WORDS[0]##*/} in
     tavik)
         options="--list -l --map -m --extract -x --directory -C --force --to-stdout -O --verbose -v"
+        options+=" --basic -b --text -t --disassemble -d --start"
         options+=" --charset --color --help -h --version"
         ;;
     zanto) options="--name -n --help -h --version" ;;
@@ -28,9 +29,11 @@ _d64tools() {
         mapfile -t COMPREPLY < <(compgen -d -- "$cur")
         return 0
     fi
-    # The value of an option is the user's own.
-    case $prev in
-    --name | -n | --track | -t | --error | -e) return 0 ;;
+    # The value of an option is the user's own (tavik's -t is --text, a mode
+    # without a value).
+    case ${COMP_WORDS[0]##*/}:$prev in
+    tavik:-t) ;;
+    *:--name | *:-n | *:--track | *:-t | *:--error | *:-e | *:--start) return 0 ;;
     esac
     local options_ended=no
     for ((i = 1; i < COMP_CWORD; i++)); do [[ ${COMP_WORDS[i]} == -- ]] && options_ended=yes; done

@@ -115,6 +115,20 @@ int main(int argc, char** argv) {
     beyond.setErrorCode(1, 0, 5);
     seed(dir, "sector-beyond-track", "\rN+-Q", beyond.bytes());
 
+    // What the program modes read: a BASIC listing with keywords, quotes
+    // and control codes, a machine-code program started by SYS, a text file.
+    ImageBuilder programs("PROGRAMS", "PG");
+    programs.addFile({"LISTING", 130,
+                      std::string("\x01\x08\x12\x08\x0a\x00\x99\x22\x93\x05HI\xd3\x22:\x8f\xc1\xff\x00"
+                                  "\x1d\x08\xff\xff\x83\x31,\x22\x0d\x22\x00\x00\x00", 32),
+                      {}, {}});
+    programs.addFile({"STARTER", 130,
+                      std::string("\x01\x08\x0b\x08\x0a\x00\x9e" "2061\x00\x00\x00\xa9\x05\x8d\x20\xd0\xd0\xf9\x60\x02",
+                                  23),
+                      {}, {}});
+    programs.addFile({"NOTES", 129, "HELLO\r\x05WORLD\x1c\r\x93", {}, {}});
+    seed(dir, "programs", "Q", programs.bytes());
+
     seed(dir, "short-image", "Q", standardDisk().bytes().substr(0, 100000));
     seed(dir, "empty-image", "", "");
     return 0;

@@ -1,7 +1,8 @@
 // libFuzzer target: the viewer's steps on an image of any length and a short
-// script of keys, through the scripted console; the map of every image of a
-// length the viewer takes; and its files extracted into a folder, outside
-// which nothing may appear.
+// script of keys, through the scripted console; the map and the program
+// modes (--basic, --text, --disassemble) of every image of a length the
+// viewer takes; and its files extracted into a folder, outside which
+// nothing may appear.
 //   input: byte 0 = n (the script's length, at most 48), n key bytes, then
 //   the image bytes.
 // Extended keys are written as byte 0 followed by the scan code.
@@ -21,6 +22,7 @@
 #include "exit_status.h"
 #include "extract.h"
 #include "options.h"
+#include "program_modes.h"
 #include "scripted_host.h"
 #include "temp_files.h"
 #include "viewer.h"
@@ -74,6 +76,31 @@ void extractAll(const std::string& path) {
     }
 }
 
+// Plain text holds no control byte but its line ends; under the ASCII
+// encoding no byte above 127 either.
+void checkPlain(const std::string& text, TextEncoding encoding) {
+    for (char c : text) {
+        const auto b = static_cast<uint8_t>(c);
+        if ((b < 32 && c != '\n') || b == 127 || (encoding == TextEncoding::Ascii && b > 127)) std::abort();
+    }
+}
+
+// Each program mode on the image: its own files, every file, and code from
+// the start of a BASIC program.
+void showEveryWay(std::span<const uint8_t> image) {
+    const std::vector<std::string> every = {"*"};
+    for (ProgramView view : {ProgramView::Basic, ProgramView::Text, ProgramView::Disassembly}) {
+        for (const bool all : {false, true}) {
+            const ProgramRequest request{view, Charset::Petscii, all ? every : std::vector<std::string>{}, {}};
+            for (const Written& part : showPrograms(image, request, Glyphs::of(TextEncoding::Utf8), "tavik: F: ").parts)
+                checkPlain(part.text, TextEncoding::Utf8);
+        }
+    }
+    const ProgramRequest fromBasic{ProgramView::Disassembly, Charset::PetsciiLower, every, 2049};
+    for (const Written& part : showPrograms(image, fromBasic, Glyphs::of(TextEncoding::Ascii), "tavik: F: ").parts)
+        checkPlain(part.text, TextEncoding::Ascii);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -105,10 +132,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     if (imageKindOf(static_cast<int32_t>(image.size())) != ImageKind::Unsupported) {
         const DiskMap map = mapDisk({reinterpret_cast<const uint8_t*>(image.data()), image.size()}, Charset::Petscii);
-        const std::string text = mapText(map, Glyphs::of(TextEncoding::Utf8), false);
-        // Without colour the map holds no control byte but its line ends.
-        for (char c : text)
-            if ((static_cast<uint8_t>(c) < 32 && c != '\n') || c == 127) std::abort();
+        // Without colour the map is plain text.
+        checkPlain(mapText(map, Glyphs::of(TextEncoding::Utf8), false), TextEncoding::Utf8);
+        showEveryWay({reinterpret_cast<const uint8_t*>(image.data()), image.size()});
         extractAll(path);
     }
     return 0;

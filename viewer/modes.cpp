@@ -5,16 +5,21 @@
 #include "disk_map.h"
 #include "extract.h"
 #include "listing.h"
+#include "program_modes.h"
 
 namespace {
 
 constexpr const char* kMapOptions[] = {"color"};
 constexpr const char* kExtractOptions[] = {"directory", "force", "to-stdout", "verbose"};
+constexpr const char* kDisassembleOptions[] = {"start"};
 
 constexpr PlainMode kModes[] = {
     {"list", PlainMode::OneOrMore, listImages},
     {"map", PlainMode::OneOrMore, mapImages, kMapOptions},
-    {"extract", PlainMode::OneAndNames, extractFiles, kExtractOptions, checkExtract},
+    {"extract", PlainMode::OneWithNames, extractFiles, kExtractOptions, checkExtract},
+    {"basic", PlainMode::OneWithNames, basicImages},
+    {"text", PlainMode::OneWithNames, textImages},
+    {"disassemble", PlainMode::OneWithNames, disassembleImages, kDisassembleOptions, checkStart},
 };
 
 const PlainMode* chosenMode(const Invocation& invocation) {

@@ -11,8 +11,9 @@
 
 struct PlainMode {
     const char* option;  // its long option, which chooses it
-    // The operands it takes: images, or one image and then NAME patterns.
-    enum Images { OneOrMore, OneAndNames } images;
+    // The operands it takes: images, or one image and then NAME patterns
+    // of its files.
+    enum Images { OneOrMore, OneWithNames } images;
     // What it runs: the exit status.
     int (*run)(const Invocation& invocation, const Glyphs& glyphs);
     // Options that are the mode's own (a malformed line without it).

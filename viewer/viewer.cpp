@@ -32,6 +32,11 @@ constexpr ProgramOption kViewerOptions[] = {
     {"to-stdout", 'O', nullptr, false, "--extract: the files' bytes on standard output",
      "tavik -x game HELLO -O | hexdump -C"},
     {"verbose", 'v', nullptr, false, "--extract: a line for each file on standard error"},
+    {"basic", 'b', nullptr, false, "IMAGE [NAME...]: programs as BASIC's LIST shows them",
+     "tavik --basic game 'INTRO*'"},
+    {"text", 't', nullptr, false, "IMAGE [NAME...]: SEQ and USR files as PETSCII text", "tavik --text game NOTES"},
+    {"disassemble", 'd', nullptr, false, "IMAGE [NAME...]: programs as 6502 machine code", "tavik -d game"},
+    {"start", 0, "ADDR", false, "--disassemble from ADDR: decimal, $hex or 0xhex", "tavik -d --start='$c000' game"},
     {"charset", 0, "SET", false, "the disk's bytes in SET: cp437, petscii, petscii-lower",
      "tavik --charset=petscii-lower game", "cp437|petscii|petscii-lower"},
     {"color", 0, "WHEN", false, "the map in colour: auto (a terminal), always, never",
@@ -42,8 +47,8 @@ constexpr char kHelpNotes[] =
     "Ctrl-Z suspends, fg resumes. A terminal smaller than 80x24 shows\n"
     "\"Terminal too small: 80x24 needed\" until it is large enough.\n"
     "Exit status: 0 for a quit, 1 after a failure message or when the input ends,\n"
-    "2 for a malformed command line, 3 for a map or an extraction that shows\n"
-    "problems.\n";
+    "2 for a malformed command line, 3 for a map, an extraction or a file that\n"
+    "shows problems.\n";
 
 }  // namespace
 

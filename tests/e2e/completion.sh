@@ -30,6 +30,12 @@ expect "tavik: when to colour, after --color=" 'always\nauto\n' tavik --map --co
 expect "tavik: after --color and a blank, an image" 'game.d64\n' tavik --map --color g
 expect "tavik: --extract and its options" '--extract\n' tavik --ex
 expect "tavik: after -C, folders only" 'sub\n' tavik -x game.d64 -C ''
+expect "tavik: the program modes" '--basic\n' tavik --b
+expect "tavik: -d, then --start" '--start\n' tavik -d --st
+expect "after --start, the address is the user's" '' tavik -d --start ''
+expect "after --disassemble, an image" 'game.d64\n' tavik --disassemble g
+expect "after tavik -t (--text), an image" 'game.d64\n' tavik -t g
+expect "after flawmark -t (--track), the track is the user's" '' flawmark -t g
 expect "zanto: its options" '--name\n' zanto --n
 expect "flawmark: all its options" '--error\n--help\n--track\n--version\n-e\n-h\n-t\n' flawmark -
 expect "images and folders, any case" 'Mixed.D64\nOTHER.D64\ngame.d64\nsub\n' tavik ''

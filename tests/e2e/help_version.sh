@@ -32,6 +32,14 @@ options >>tavik.help <<'TXT'
   -O, --to-stdout       --extract: the files' bytes on standard output
                         e.g. tavik -x game HELLO -O | hexdump -C
   -v, --verbose         --extract: a line for each file on standard error
+  -b, --basic           IMAGE [NAME...]: programs as BASIC's LIST shows them
+                        e.g. tavik --basic game 'INTRO*'
+  -t, --text            IMAGE [NAME...]: SEQ and USR files as PETSCII text
+                        e.g. tavik --text game NOTES
+  -d, --disassemble     IMAGE [NAME...]: programs as 6502 machine code
+                        e.g. tavik -d game
+      --start ADDR      --disassemble from ADDR: decimal, $hex or 0xhex
+                        e.g. tavik -d --start='$c000' game
       --charset SET     the disk's bytes in SET: cp437, petscii, petscii-lower
                         e.g. tavik --charset=petscii-lower game
       --color[=WHEN]    the map in colour: auto (a terminal), always, never
@@ -42,8 +50,8 @@ cat >>tavik.help <<'TXT'
 Ctrl-Z suspends, fg resumes. A terminal smaller than 80x24 shows
 "Terminal too small: 80x24 needed" until it is large enough.
 Exit status: 0 for a quit, 1 after a failure message or when the input ends,
-2 for a malformed command line, 3 for a map or an extraction that shows
-problems.
+2 for a malformed command line, 3 for a map, an extraction or a file that
+shows problems.
 More in the manual page: man tavik
 TXT
 printf 'FLAW MARK                Commodore Disk Image Utlity     v1.0\n%s\n' "$rule" >flawmark.help

@@ -66,6 +66,19 @@ tavik -lm game                        | --list and --map go one at a time
 tavik --color=always game             | --color goes with --map
 tavik --list --color game             | --color goes with --map
 tavik --map --color=sometimes game    | --color takes one of auto, always, never, not 'sometimes'
+tavik --basic                         | --basic needs an image
+tavik -t                              | --text needs an image
+tavik --basic --text game             | --basic and --text go one at a time
+tavik -d --map game                   | --map and --disassemble go one at a time
+tavik --list -b game                  | --list and --basic go one at a time
+tavik --start=0 game                  | --start goes with --disassemble
+tavik --basic --start=0 game          | --start goes with --disassemble
+tavik -d --start=65536 game           | --start takes an address from 0 to 65535, decimal or hex after $ or 0x, not '65536'
+tavik -d --start='$10000' game        | --start takes an address from 0 to 65535, decimal or hex after $ or 0x, not '$10000'
+tavik -d --start=-1 game              | --start takes an address from 0 to 65535, decimal or hex after $ or 0x, not '-1'
+tavik -d --start=0xg game             | --start takes an address from 0 to 65535, decimal or hex after $ or 0x, not '0xg'
+tavik -d --start= game                | --start takes an address from 0 to 65535, decimal or hex after $ or 0x, not ''
+tavik -d game --start                 | option '--start' needs a value
 zanto --name                          | option '--name' needs a value
 zanto game.d64 --name                 | option '--name' needs a value
 zanto --name X                        | --name needs an image

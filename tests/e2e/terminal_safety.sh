@@ -39,6 +39,14 @@ for set in cp437 petscii; do
   run "tavik --map --charset=$set: the map's colours and nothing else" --map-colours --out "map-$set.out" -- \
     "$BIN/tavik" --map --color=always --charset=$set hostile
 done
+# Every file of the image as a C64 user reads it: programs, text and code
+# in each set, nothing of a file raw.
+for mode in --basic --text --disassemble; do
+  for set in cp437 petscii petscii-lower; do
+    run "tavik $mode --charset=$set: every byte of every file" --out "files$mode-$set.out" -- \
+      "$BIN/tavik" $mode --charset=$set hostile '*'
+  done
+done
 "$PTY" --out map.out -- "$BIN/tavik" --map --color=always hostile >result.txt
 check "tavik --map: its colours count as foreign anywhere else" grep -q '^foreign: \\x1b\[32m' result.txt
 LC_ALL=C "$PTY" --key Q --out ascii.out -- "$BIN/tavik" --charset=petscii hostile >result.txt

@@ -63,6 +63,11 @@ for round in $(seq 1 "$ROUNDS"); do
   fi
   if [ "$b" = done ]; then
     [ "$length" = 175531 ] && cmp -s <(tail -c 683 game.d64) <(block 357 19 005) || good=no
+  elif [ "$length" = 175531 ]; then
+    # The adder added the block of codes 1 and said so; the renamer, which
+    # takes an image with a block as well, wrote meanwhile, so the adder
+    # found another file when it opened the image again, and left it.
+    grep -qx 'Adding Error Info Sector' b.out && cmp -s <(tail -c 683 game.d64) <(block 0 0 001) || good=no
   else
     [ "$length" = 174848 ] || good=no
   fi
