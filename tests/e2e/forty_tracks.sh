@@ -25,6 +25,14 @@ for layout in 4 5; do
     sh -c "[ $rc -eq 0 ] && cmp -s low.bin out/LOW.prg && cmp -s high.bin out/HIGH.prg"
 done
 
+# The program modes read a program and a text on tracks 36 and 37.
+printf '\001\010\013\010\012\000\231\042HI\042\000\000\000' >p.prg
+printf 'HELLO\rWORLD\r' >t.seq
+cc1541 -4 -n prog -i pp -r 36 -f prog -w p.prg -r 37 -f txt -T SEQ -w t.seq programs.d64 >/dev/null
+check "--basic: a program on track 36" [ "$("$T" --basic programs.d64)" = '10 PRINT"HI"' ]
+check "--text: a text on track 37" [ "$("$T" --text programs.d64)" = "$(printf 'HELLO\nWORLD')" ]
+check "--disassemble: from the load address" sh -c "'$T' -d programs.d64 | head -n 1 | grep -q '^0801  0B 08 '"
+
 # A chain on tracks 36 to 40 that crosses a stored error of a 768-code block.
 { cat forty4.d64; head -c 768 /dev/zero | tr '\0' '\001'; } >errors.d64
 printf '\005' | dd of=errors.d64 bs=1 seek=$((196608 + 683)) conv=notrunc 2>/dev/null
