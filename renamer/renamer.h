@@ -1,4 +1,4 @@
-// zanto: gives a 35-track disk image a new disk name, in place.
+// zanto: gives a disk image a new disk name, in place.
 #pragma once
 
 #include "console.h"

@@ -68,7 +68,7 @@ void drawSector(Console& c, const ViewerState& state) {
     }
 
     if (state.hasErrorBlock) {
-        // A sector behind the 683 (a broken link) has no stored code and,
+        // A sector behind the disk's last (a broken link) has no stored code and,
         // like a code without text, shows none.
         const int index = state.format->sectorIndex(state.track, state.sector);
         std::string_view text;
