@@ -4,7 +4,7 @@ _d64tools() {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
     local options i
     case ${COMP_WORDS[0]##*/} in
-    tavik) options="--list -l --map -m --charset --color --help -h --version" ;;
+    tavik) options="--list -l --map -m --charset --color --json --hash --recursive -r --help -h --version" ;;
     zanto) options="--name -n --help -h --version" ;;
     flawmark) options="--track -t --error -e --help -h --version" ;;
     esac

@@ -4,6 +4,8 @@
 
 #include <nettle/sha2.h>
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -22,3 +24,6 @@ private:
 };
 
 std::string sha256Hex(std::string_view bytes);
+inline std::string sha256Hex(std::span<const uint8_t> bytes) {
+    return sha256Hex({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+}

@@ -26,7 +26,7 @@ std::string validUtf8(std::string_view text) {
     out.reserve(text.size());
     for (size_t i = 0; i < text.size();) {
         const Utf8Char c = utf8At(text, i);
-        if (c.valid) out.append(text.substr(i, c.length));
+        if (c.valid) out += text.substr(i, c.length);
         else out += "\xEF\xBF\xBD";
         i += c.length;
     }

@@ -1,6 +1,6 @@
 // libFuzzer target: the viewer's steps on an image of any length and a short
-// script of keys, through the scripted console; and the map of every image
-// of a length the viewer takes.
+// script of keys, through the scripted console; and the map and the JSON
+// object of every image of a length the viewer takes.
 //   input: byte 0 = n (the script's length, at most 48), n key bytes, then
 //   the image bytes.
 // Extended keys are written as byte 0 followed by the scan code.
@@ -9,9 +9,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "disk_json.h"
 #include "disk_map.h"
 #include "exit_status.h"
 #include "scripted_host.h"
+#include "sha256.h"
 #include "temp_files.h"
 #include "viewer.h"
 
@@ -59,6 +61,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // Without colour the map holds no control byte but its line ends.
         for (char c : text)
             if ((static_cast<uint8_t>(c) < 32 && c != '\n') || c == 127) std::abort();
+        // The JSON form of the same image is one line that parses, whatever
+        // the names hold.
+        const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(image.data()), image.size());
+        const ImageLayout layout = *imageLayoutOf(static_cast<int32_t>(image.size()));
+        const ImageBytes disk(bytes, *layout.format);
+        BinaryFile unused;
+        const NamedImage named{path, static_cast<int32_t>(image.size()), layout, unused, keys};
+        const std::string line = jsonLine(diskObject(named, bytes, readListing(disk, ListingDepth::Hashes), map,
+                                                     sha256Hex(bytes), Charset::Petscii, DiskJson::Map));
+        if (line.find('\n') != line.size() - 1 || nlohmann::json::parse(line).at("schema") != kJsonSchema) std::abort();
     }
     return 0;
 }

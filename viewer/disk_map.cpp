@@ -2,9 +2,6 @@
 // of each sector, and the problem lines.
 #include "disk_map.h"
 
-#include <cstdlib>
-#include <unistd.h>
-
 #include "ansi.h"
 #include "chain_problems.h"
 #include "directory.h"
@@ -240,19 +237,4 @@ std::string mapText(const DiskMap& map, const Glyphs& glyphs, bool colour) {
     out += n == 0 ? std::string("No problems found.") : std::to_string(n) + (n == 1 ? " problem." : " problems.");
     out += '\n';
     return out;
-}
-
-int mapImages(const Invocation& invocation, const Glyphs& glyphs) {
-    const Charset charset = charsetOf(invocation);
-    const std::string when = invocation.has("color") ? invocation.value("color") : "auto";
-    const char* noColor = std::getenv("NO_COLOR");
-    const bool colour = when == "always" ||
-                        (when == "auto" && ::isatty(STDOUT_FILENO) == 1 && (noColor == nullptr || *noColor == '\0'));
-    return reportImages(invocation.operands(), glyphs, [&](NamedImage& image) {
-        // The whole image in one read: the map is of one state of the file.
-        std::vector<uint8_t> bytes(static_cast<size_t>(image.length));
-        image.file.readInto(1, bytes.data(), bytes.size());
-        const DiskMap map = mapDisk(bytes, charset);
-        return ImageReport{mapText(map, glyphs, colour), !map.problems.empty()};
-    });
 }

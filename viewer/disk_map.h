@@ -15,7 +15,6 @@
 #include "disk_format.h"
 #include "disk_problems.h"
 #include "glyphs.h"
-#include "options.h"
 #include "plain_report.h"
 
 struct DiskMap {
@@ -61,7 +60,3 @@ FileProblems unmappedFileProblems(std::span<const uint8_t> image, const Director
 // line that counts them. With colour, each run of cells of one colour
 // stands between ESC [ 3 N m and ESC [ 0 m.
 std::string mapText(const DiskMap& map, const Glyphs& glyphs, bool colour);
-
-// tavik --map: for each image named, its map on standard output (exit
-// status 1 when any image failed, else 3 when any map shows a problem).
-int mapImages(const Invocation& invocation, const Glyphs& glyphs);

@@ -66,6 +66,11 @@ tavik -lm game                        | --list and --map go one at a time
 tavik --color=always game             | --color goes with --map
 tavik --list --color game             | --color goes with --map
 tavik --map --color=sometimes game    | --color takes one of auto, always, never, not 'sometimes'
+tavik --json game                     | --json goes with --list or --map
+tavik --hash --json game              | --json goes with --list or --map
+tavik -r .                            | --recursive goes with --list or --map
+tavik --list --json                   | --list needs an image
+tavik --json=1 --list game            | unknown option '--json'
 zanto --name                          | option '--name' needs a value
 zanto game.d64 --name                 | option '--name' needs a value
 zanto --name X                        | --name needs an image
