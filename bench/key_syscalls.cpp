@@ -22,13 +22,6 @@ namespace {
 constexpr int kKeys = 20;
 constexpr int kWarmKeys = 5;
 
-std::string absolute(const char* path) {
-    char* r = ::realpath(path, nullptr);
-    std::string s = r ? r : path;
-    std::free(r);
-    return s;
-}
-
 bool traced(pid_t pid) {
     const std::string status = readFile("/proc/" + std::to_string(pid) + "/status");
     const size_t at = status.find("TracerPid:");

@@ -20,13 +20,6 @@ namespace {
 
 constexpr int kRuns = 5;
 
-std::string absolute(const char* path) {
-    char* r = ::realpath(path, nullptr);
-    std::string s = r ? r : path;
-    std::free(r);
-    return s;
-}
-
 struct Peak {
     long kib = 0;
     int failures = 0;

@@ -25,13 +25,6 @@ constexpr long kNameAt = 0x16590;
 
 bool succeeded(int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
 
-std::string absolute(const char* path) {
-    char* r = ::realpath(path, nullptr);
-    std::string s = r ? r : path;
-    std::free(r);
-    return s;
-}
-
 std::string nameBytes(const std::string& image) { return readFile(image).substr(kNameAt, 16); }
 
 // Runs each command once and says whether it succeeded; then rounds of all

@@ -27,8 +27,9 @@ struct BlockTally {
 
 class DiskWalk {
 public:
-    DiskWalk(std::span<const uint8_t> image, const DiskFormat& format, Charset charset)
-        : disk_(image, format), format_(format), charset_(charset), errorCodes_(disk_.errorCodes()) {}
+    DiskWalk(std::span<const uint8_t> image, const DiskFormat& format, Charset charset,
+             std::span<const Chain* const> walked = {})
+        : disk_(image, format), format_(format), charset_(charset), errorCodes_(disk_.errorCodes()), walked_(walked) {}
 
     DiskMap run() {
         const SectorBuffer header = disk_.sector(kHeaderSector);
@@ -81,7 +82,8 @@ private:
 
     void addFile(const DirectoryEntry& entry, int index) {
         const PlainLine name = quotedName(entry, charset_);
-        const Chain data = walkChain(disk_, entry.first, LinkRule::OffDisk);
+        const Chain data = static_cast<size_t>(index) < walked_.size() ? *walked_[static_cast<size_t>(index)]
+                                                                        : walkChain(disk_, entry.first, LinkRule::OffDisk);
         const Chain side = sideSectorChain(disk_, entry, LinkRule::OffDisk);
         const size_t own = add(ChainKind::File, name, data, index, true);
         add(ChainKind::File, PlainLine(name).add(" (side sectors)"), side, index);
@@ -161,6 +163,7 @@ private:
     const DiskFormat& format_;
     Charset charset_;
     const uint8_t* errorCodes_;
+    std::span<const Chain* const> walked_;
     std::vector<WalkedChain> chains_;
     std::vector<MapChain> names_;  // beside chains_
     std::vector<BlockTally> tallies_;
@@ -207,9 +210,9 @@ void appendMapLines(std::string& out, const std::vector<char>& cells, const Disk
 
 }  // namespace
 
-DiskMap mapDisk(std::span<const uint8_t> image, Charset charset) {
+DiskMap mapDisk(std::span<const uint8_t> image, Charset charset, std::span<const Chain* const> fileChains) {
     const DiskFormat& format = formatOf(image);
-    DiskMap map = DiskWalk(image, format, charset).run();
+    DiskMap map = DiskWalk(image, format, charset, fileChains).run();
     map.format = &format;
     return map;
 }

@@ -39,8 +39,10 @@ struct DiskMap {
 
 // The map of an image's bytes (of a length that a format has: the sectors,
 // and the error block where there is one); the names in the problem lines
-// are shown in charset.
-DiskMap mapDisk(std::span<const uint8_t> image, Charset charset);
+// are shown in charset. fileChains: the chains of the first listed files,
+// walked by the map's rule already (as the listing's contents are), which
+// the map then takes instead of walking them again.
+DiskMap mapDisk(std::span<const uint8_t> image, Charset charset, std::span<const Chain* const> fileChains = {});
 
 // The lines of the map's problems, in order.
 std::vector<PlainLine> problemLines(const DiskMap& map);

@@ -29,7 +29,10 @@ int reportAsJson(const Invocation& invocation, const Glyphs& glyphs, DiskJson fo
             const std::span<const uint8_t> bytes = wholeImage(image, buffer);
             const ImageBytes disk(bytes, *image.layout.format);
             const DiskListing listing = readListing(disk, hash ? ListingDepth::Hashes : ListingDepth::Contents);
-            const DiskMap map = mapDisk(bytes, charset);
+            // The files' chains, walked once for both.
+            std::vector<const Chain*> chains;
+            for (const FileContents& contents : listing.contents) chains.push_back(&contents.chain);
+            const DiskMap map = mapDisk(bytes, charset, chains);
             std::optional<std::string> imageHash;
             if (hash) imageHash = sha256Hex(bytes);
             const Json object = diskObject(image, bytes, listing, map, imageHash, charset, form);

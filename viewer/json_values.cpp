@@ -28,57 +28,71 @@ const char* kindName(const DiskProblem& problem) {
 }
 
 void addPlace(Json& object, TrackSector at) {
-    object["track"] = at.track;
-    object["sector"] = at.sector;
+    addField(object, "track", at.track);
+    addField(object, "sector", at.sector);
 }
 
 }  // namespace
 
+Json objectOf(size_t fields) {
+    Json object = Json::object();
+    object.get_ref<Json::object_t&>().reserve(fields);
+    return object;
+}
+
+Json& addField(Json& object, std::string_view name, Json value) {
+    return object.get_ref<Json::object_t&>().emplace_back(name, std::move(value)).second;
+}
+
 Json imageObject(std::string_view name) {
-    Json object;
-    object["schema"] = kJsonSchema;
-    object["image"] = validUtf8(name);
+    // Room for the most fields an image's object has.
+    Json object = objectOf(14);
+    addField(object, "schema", kJsonSchema);
+    addField(object, "image", validUtf8(name));
     return object;
 }
 
 Json textObject(std::string_view bytes, Charset charset) {
     std::string text;
     GlyphTable::of(TextEncoding::Utf8, charset).append(text, bytes);
-    return Json{{"text", std::move(text)}, {"hex", hexText(bytes)}};
+    Json object = objectOf(2);
+    addField(object, "text", std::move(text));
+    addField(object, "hex", hexText(bytes));
+    return object;
 }
 
 Json problemObject(const DiskProblem& problem, std::span<const MapChain> chains) {
-    Json object;
-    object["text"] = utf8Of(diskProblemLine(problem, chains));
-    object["kind"] = kindName(problem);
+    Json object = objectOf(7);
+    addField(object, "text", utf8Of(diskProblemLine(problem, chains)));
+    addField(object, "kind", kindName(problem));
     switch (problem.kind) {
     case DiskProblemKind::Chain:
-        object["chain"] = utf8Of(chains[problem.chains.at(0)].name);
+        addField(object, "chain", utf8Of(chains[problem.chains.at(0)].name));
         addPlace(object, problem.chain.at);
         if (problem.chain.kind == ChainProblemKind::LeadsOffDisk)
-            object["to"] = Json{{"track", problem.chain.to.track}, {"sector", problem.chain.to.sector}};
-        if (problem.chain.kind == ChainProblemKind::CrossesError) object["error"] = problem.chain.driveError;
+            addPlace(addField(object, "to", objectOf(2)), problem.chain.to);
+        if (problem.chain.kind == ChainProblemKind::CrossesError) addField(object, "error", problem.chain.driveError);
         break;
     case DiskProblemKind::Shared: {
-        Json& names = object["chains"] = Json::array();
+        Json& names = addField(object, "chains", Json::array());
         for (size_t chain : problem.chains) names.push_back(utf8Of(chains[chain].name));
         addPlace(object, problem.at);
         break;
     }
     case DiskProblemKind::FreeInBam:
-        object["chain"] = utf8Of(chains[problem.chains.at(0)].name);
+        addField(object, "chain", utf8Of(chains[problem.chains.at(0)].name));
         addPlace(object, problem.at);
         break;
     case DiskProblemKind::UsedUnowned: addPlace(object, problem.at); break;
     case DiskProblemKind::BamCount:
-        object["track"] = problem.track;
-        object["count"] = problem.count;
-        object["bitmap"] = problem.bitmap;
+        addField(object, "track", problem.track);
+        addField(object, "count", problem.count);
+        addField(object, "bitmap", problem.bitmap);
         break;
     case DiskProblemKind::BlockCount:
-        object["chain"] = utf8Of(chains[problem.chains.at(0)].name);
-        object["listed"] = problem.listed;
-        object["held"] = problem.held;
+        addField(object, "chain", utf8Of(chains[problem.chains.at(0)].name));
+        addField(object, "listed", problem.listed);
+        addField(object, "held", problem.held);
         break;
     }
     return object;
@@ -90,14 +104,14 @@ Json chainProblemObject(const ChainProblem& problem, const PlainLine& name) {
 }
 
 void addFileContents(Json& file, uint64_t length, Json problems, const std::optional<std::string>& sha256) {
-    file["length"] = length;
-    file["problems"] = std::move(problems);
-    if (sha256) file["sha256"] = *sha256;
+    addField(file, "length", length);
+    addField(file, "problems", std::move(problems));
+    if (sha256) addField(file, "sha256", *sha256);
 }
 
 std::string failureLine(std::string_view name, std::string_view message) {
     Json object = imageObject(name);
-    object["error"] = validUtf8(message);
+    addField(object, "error", validUtf8(message));
     return jsonLine(object);
 }
 

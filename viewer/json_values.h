@@ -21,6 +21,14 @@
 // Objects keep their fields in the order they are given.
 using Json = nlohmann::ordered_json;
 
+// An empty object with room for that many fields.
+Json objectOf(size_t fields);
+// Adds a field behind those the object has, without looking for one of the
+// same name: each object of the form is built field after field, each name
+// once.
+// Returns the field's value.
+Json& addField(Json& object, std::string_view name, Json value);
+
 // Every object's "schema"; a later version of the form only adds fields.
 inline constexpr std::string_view kJsonSchema = "d64tools/1";
 
