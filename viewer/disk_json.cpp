@@ -34,7 +34,8 @@ FileProblemIndex indexFileProblems(const DiskMap& map, size_t entries) {
         int last = -1;  // a problem is a file's once, however many of its chains it names
         for (size_t chain : map.problems[p].chains) {
             const int entry = map.chains[chain].entry;
-            if (entry >= 0 && entry != last && static_cast<size_t>(entry) < entries) index.of[static_cast<size_t>(entry)].push_back(p);
+            if (entry >= 0 && entry != last && static_cast<size_t>(entry) < entries)
+                index.of[static_cast<size_t>(entry)].push_back(p);
             last = entry;
         }
     }

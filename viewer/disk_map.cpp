@@ -82,8 +82,8 @@ private:
 
     void addFile(const DirectoryEntry& entry, int index) {
         const PlainLine name = quotedName(entry, charset_);
-        const Chain data = static_cast<size_t>(index) < walked_.size() ? *walked_[static_cast<size_t>(index)]
-                                                                        : walkChain(disk_, entry.first, LinkRule::OffDisk);
+        const auto i = static_cast<size_t>(index);
+        const Chain data = i < walked_.size() ? *walked_[i] : walkChain(disk_, entry.first, LinkRule::OffDisk);
         const Chain side = sideSectorChain(disk_, entry, LinkRule::OffDisk);
         const size_t own = add(ChainKind::File, name, data, index, true);
         add(ChainKind::File, PlainLine(name).add(" (side sectors)"), side, index);
@@ -95,8 +95,10 @@ private:
     void addBlockCounts() {
         for (const BlockTally& tally : tallies_) {
             if (tally.listed == tally.held) continue;
-            problems_.push_back(
-                {.kind = DiskProblemKind::BlockCount, .chains = {tally.chain}, .listed = tally.listed, .held = tally.held});
+            problems_.push_back({.kind = DiskProblemKind::BlockCount,
+                                 .chains = {tally.chain},
+                                 .listed = tally.listed,
+                                 .held = tally.held});
         }
         tallies_.clear();
     }

@@ -94,7 +94,8 @@ public:
 
 private:
     void errorLine(const std::string& name, std::string_view message) const {
-        writeAll(STDERR_FILENO, "tavik: " + printableArgument(name, glyphs_.encoding()) + ": " + std::string(message) + "\n");
+        writeAll(STDERR_FILENO,
+                 "tavik: " + printableArgument(name, glyphs_.encoding()) + ": " + std::string(message) + "\n");
     }
 
     const Glyphs& glyphs_;
