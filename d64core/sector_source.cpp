@@ -33,7 +33,7 @@ SectorBuffer ImageBytes::sector(int track, int sector) const {
     const size_t n = index < 0 || index >= format_->sectorCount() || from >= bytes_.size()
                          ? 0
                          : std::min<size_t>(kSectorSize, bytes_.size() - from);
-    std::copy_n(bytes_.begin() + static_cast<long>(from), n, out.begin());
+    if (n > 0) std::copy_n(bytes_.begin() + static_cast<long>(from), n, out.begin());
     std::fill(out.begin() + static_cast<long>(n), out.end(), 0);
     return out;
 }
