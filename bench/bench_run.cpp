@@ -231,6 +231,13 @@ std::string findOnPath(const std::string& name) {
     return "";
 }
 
+std::string absolute(const char* path) {
+    char* r = ::realpath(path, nullptr);
+    std::string s = r ? r : path;
+    std::free(r);
+    return s;
+}
+
 int runQuiet(const std::vector<std::string>& argv, double* elapsedUs) {
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));

@@ -73,6 +73,8 @@ std::string absolutePath(const char* path);
 
 // A program on PATH, or "" when there is none.
 std::string findOnPath(const std::string& name);
+// The path made absolute (links resolved), or as given where it leads nowhere.
+std::string absolute(const char* path);
 
 // Starts argv with stdin, stdout and stderr on /dev/null (posix_spawn);
 // waits; returns the wait status and sets *elapsed to the time from just

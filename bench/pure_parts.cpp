@@ -4,11 +4,14 @@
 // model drawn again, the sector read from its file, the frame's bytes).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
 #include "bench_image.h"
+#include "disk_json.h"
 #include "image_builder.h"
 #include "options.h"
 #include "screens.h"
@@ -64,6 +67,49 @@ void BM_CatalogueOf144Files(benchmark::State& state) {
     ::rmdir(dir);
 }
 BENCHMARK(BM_CatalogueOf144Files);
+
+// The JSON object of one image of 144 files (tavik --list --json): the
+// listing with its files' contents, the map, the object built, written as
+// its line and freed; the parts one by one, in microseconds an image.
+void BM_JsonOf144Files(benchmark::State& state) {
+    ImageBuilder img("JSON", "JS");
+    for (int i = 0; i < 144; ++i) {
+        const size_t length = 254 * static_cast<size_t>(1 + i % 4) - 100;
+        img.addFile({"FILE " + std::to_string(i), 130, std::string(length, 'x'), {}, {}});
+    }
+    const std::string bytes = img.bytes();
+    const std::span<const uint8_t> image(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    const ImageLayout layout = *imageLayoutOf(static_cast<int32_t>(bytes.size()));
+    BinaryFile unused;
+    const NamedImage named{"json.d64", static_cast<int32_t>(bytes.size()), layout, unused, "json"};
+    using Clock = std::chrono::steady_clock;
+    double parts[4] = {};
+    size_t lineBytes = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        const ImageBytes disk(image, *layout.format);
+        const DiskListing listing = readListing(disk, ListingDepth::Contents);
+        std::vector<const Chain*> chains;
+        for (const FileContents& contents : listing.contents) chains.push_back(&contents.chain);
+        const DiskMap map = mapDisk(image, Charset::Cp437, chains);
+        const auto t1 = Clock::now();
+        auto object = std::make_unique<Json>(
+            diskObject(named, image, listing, map, std::nullopt, Charset::Cp437, DiskJson::Listing));
+        const auto t2 = Clock::now();
+        const std::string line = jsonLine(*object);
+        const auto t3 = Clock::now();
+        object.reset();
+        const auto t4 = Clock::now();
+        lineBytes = line.size();
+        const Clock::time_point at[] = {t0, t1, t2, t3, t4};
+        for (int i = 0; i < 4; ++i) parts[i] += std::chrono::duration<double, std::micro>(at[i + 1] - at[i]).count();
+    }
+    const char* names[] = {"us/walks", "us/build", "us/write", "us/free"};
+    for (int i = 0; i < 4; ++i)
+        state.counters[names[i]] = benchmark::Counter(parts[i], benchmark::Counter::kAvgIterations);
+    state.counters["bytes/line"] = static_cast<double>(lineBytes);
+}
+BENCHMARK(BM_JsonOf144Files);
 
 void BM_DumpRowsOfASector(benchmark::State& state) {
     ViewerState viewer;

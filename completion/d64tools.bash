@@ -7,7 +7,7 @@ _d64tools() {
     tavik)
         options="--list -l --map -m --extract -x --directory -C --force --to-stdout -O --verbose -v"
         options+=" --basic -b --text -t --disassemble -d --start"
-        options+=" --charset --color --help -h --version"
+        options+=" --charset --color --json --hash --recursive -r --help -h --version"
         ;;
     zanto) options="--name -n --help -h --version" ;;
     flawmark) options="--track -t --error -e --help -h --version" ;;

@@ -2,7 +2,9 @@
 // sector, the last one as far as its second byte says.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "directory.h"
 
@@ -18,3 +20,8 @@ struct FileData {
 // that is below 2). A chain that starts on track 0 or off the disk holds
 // no bytes.
 FileData readFileData(const SectorSource& disk, TrackSector start, LinkRule rule);
+
+// The same bytes handed to `data` a sector's share at a time, in chain
+// order, without keeping them; returns the chain.
+Chain walkFileData(const SectorSource& disk, TrackSector start, LinkRule rule,
+                   const std::function<void(std::string_view bytes)>& data);

@@ -89,3 +89,5 @@ std::string_view fileKindOf(uint8_t type) {
 }
 
 bool isDeletedFileType(uint8_t type) { return isListedFileType(type) && (type & 7) == 0; }
+
+FileTypeFlags fileTypeFlagsOf(uint8_t type) { return {(type & 0x80) != 0, (type & 0x40) != 0, (type & 0x20) != 0}; }

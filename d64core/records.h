@@ -112,3 +112,11 @@ std::string_view fileKindOf(uint8_t type);
 // A listed type whose low three bits are 0: a deleted file's entry, which
 // directory art uses for its lines.
 bool isDeletedFileType(uint8_t type);
+// The flags of a type byte: bit 7 set when the file was closed, bit 6 when
+// it is locked, bit 5 when its entry has the replace flag.
+struct FileTypeFlags {
+    bool closed;
+    bool locked;
+    bool replace;
+};
+FileTypeFlags fileTypeFlagsOf(uint8_t type);

@@ -27,12 +27,14 @@ ErrorBlock ImageFile::errorBlock() const {
 }
 
 SectorBuffer ImageBytes::sector(int track, int sector) const {
-    SectorBuffer out{};
+    SectorBuffer out;
     const int index = format_->sectorIndex(track, sector);
-    if (index < 0 || index >= format_->sectorCount()) return out;
-    const size_t from = static_cast<size_t>(kSectorSize) * static_cast<size_t>(index);
-    if (from < bytes_.size())
-        std::copy_n(bytes_.begin() + static_cast<long>(from), std::min<size_t>(kSectorSize, bytes_.size() - from), out.begin());
+    const size_t from = static_cast<size_t>(kSectorSize) * static_cast<size_t>(std::max(index, 0));
+    const size_t n = index < 0 || index >= format_->sectorCount() || from >= bytes_.size()
+                         ? 0
+                         : std::min<size_t>(kSectorSize, bytes_.size() - from);
+    if (n > 0) std::copy_n(bytes_.begin() + static_cast<long>(from), n, out.begin());
+    std::fill(out.begin() + static_cast<long>(n), out.end(), 0);
     return out;
 }
 

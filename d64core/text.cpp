@@ -144,3 +144,14 @@ void assignFixed(std::string_view text, std::span<uint8_t> field) {
     for (size_t i = 0; i < field.size(); ++i)
         field[i] = i < text.size() ? static_cast<uint8_t>(text[i]) : 32;
 }
+
+std::string hexText(std::string_view bytes) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string out(2 * bytes.size(), '0');
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<uint8_t>(bytes[i]);
+        out[2 * i] = kDigits[b >> 4];
+        out[2 * i + 1] = kDigits[b & 15];
+    }
+    return out;
+}

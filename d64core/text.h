@@ -35,5 +35,7 @@ Text byteText(int code);
 int firstByte(std::string_view text);
 // Copies text into the field, padding with blanks (32) or cutting it.
 void assignFixed(std::string_view text, std::span<uint8_t> field);
+// Each byte as two lower-case hex digits ("a0ff" for bytes 160 and 255).
+std::string hexText(std::string_view bytes);
 // a..z as A..Z, every other byte unchanged.
 inline char upperByte(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }

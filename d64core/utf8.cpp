@@ -20,3 +20,15 @@ Utf8Char utf8At(std::string_view text, size_t at) {
     if (cp < kLeast[n] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return {};
     return {cp, n, true};
 }
+
+std::string validUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const Utf8Char c = utf8At(text, i);
+        if (c.valid) out += text.substr(i, c.length);
+        else out += "\xEF\xBF\xBD";
+        i += c.length;
+    }
+    return out;
+}

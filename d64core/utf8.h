@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 struct Utf8Char {
@@ -14,3 +15,7 @@ struct Utf8Char {
 
 // The character that begins at byte `at` of text (at < text.size()).
 Utf8Char utf8At(std::string_view text, size_t at);
+
+// The text as valid UTF-8: its characters as they are, each byte that is
+// no UTF-8 as U+FFFD.
+std::string validUtf8(std::string_view text);

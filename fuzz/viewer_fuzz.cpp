@@ -1,8 +1,8 @@
 // libFuzzer target: the viewer's steps on an image of any length and a short
-// script of keys, through the scripted console; the map and the program
-// modes (--basic, --text, --disassemble) of every image of a length the
-// viewer takes; and its files extracted into a folder, outside which
-// nothing may appear.
+// script of keys, through the scripted console; the map, the JSON object
+// and the program modes (--basic, --text, --disassemble) of every image of
+// a length the viewer takes; and its files extracted into a folder,
+// outside which nothing may appear.
 //   input: byte 0 = n (the script's length, at most 48), n key bytes, then
 //   the image bytes.
 // Extended keys are written as byte 0 followed by the scan code.
@@ -18,12 +18,14 @@
 #include <unistd.h>
 #include <vector>
 
+#include "disk_json.h"
 #include "disk_map.h"
 #include "exit_status.h"
 #include "extract.h"
 #include "options.h"
 #include "program_modes.h"
 #include "scripted_host.h"
+#include "sha256.h"
 #include "temp_files.h"
 #include "viewer.h"
 
@@ -136,6 +138,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         checkPlain(mapText(map, Glyphs::of(TextEncoding::Utf8), false), TextEncoding::Utf8);
         showEveryWay({reinterpret_cast<const uint8_t*>(image.data()), image.size()});
         extractAll(path);
+        // The JSON form of the same image is one line that parses, whatever
+        // the names hold.
+        const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(image.data()), image.size());
+        const ImageLayout layout = *imageLayoutOf(static_cast<int32_t>(image.size()));
+        const ImageBytes disk(bytes, *layout.format);
+        BinaryFile unused;
+        const NamedImage named{path, static_cast<int32_t>(image.size()), layout, unused, keys};
+        const std::string line = jsonLine(diskObject(named, bytes, readListing(disk, ListingDepth::Hashes), map,
+                                                     sha256Hex(bytes), Charset::Petscii, DiskJson::Map));
+        if (line.find('\n') != line.size() - 1 || nlohmann::json::parse(line).at("schema") != kJsonSchema) std::abort();
     }
     return 0;
 }

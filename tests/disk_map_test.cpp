@@ -148,8 +148,10 @@ const MapCase kCases[] = {
      },
      {{1, " 1  #u##u................"}},
      {"\"ONE\": link at 1/0 leads off the disk to 1/21", "\"TWO\": link at 1/3 leads off the disk to 36/0",
-      "\"GONE\": starts off the disk at 40/1", "\"ZONE\": starts off the disk at 18/19", "1/1 marked used, in no chain",
-      "1/4 marked used, in no chain", "6 problems."}},
+      "\"GONE\": starts off the disk at 40/1", "\"ZONE\": starts off the disk at 18/19",
+      "\"ONE\": listed as 2 blocks, its chains hold 1", "\"TWO\": listed as 3 blocks, its chains hold 2",
+      "\"GONE\": listed as 1 block, its chains hold 0", "\"ZONE\": listed as 1 block, its chains hold 0",
+      "1/1 marked used, in no chain", "1/4 marked used, in no chain", "10 problems."}},
     {"a relative file and its side sectors",
      [](ImageBuilder& img) { img.addFile({"REL", 132, std::string(300, 'r'), {}, {}, 1}); },
      {{1, " 1  ########............."}},
@@ -160,8 +162,8 @@ const MapCase kCases[] = {
          linkTo(img, 1, 7, 1, 0);  // the side sector, behind the data at 1/5-1/6
      },
      {{1, " 1  XX######............."}},
-     {"1/0 in the chains of \"ONE\" and \"REL\" (side sectors)",
-      "1/1 in the chains of \"ONE\" and \"REL\" (side sectors)", "2 problems."}},
+     {"\"REL\": listed as 3 blocks, its chains hold 5", "1/0 in the chains of \"ONE\" and \"REL\" (side sectors)",
+      "1/1 in the chains of \"ONE\" and \"REL\" (side sectors)", "3 problems."}},
     {"files crossing stored errors",
      [](ImageBuilder& img) {
          img.setErrorCode(1, 1, 5);
@@ -179,6 +181,29 @@ const MapCase kCases[] = {
       {5, " 5  4...................."},
       {6, " 6  ....................?"},
       {18, "18  .9................."}}},
+    {"stored errors on the header and the directory come first",
+     [](ImageBuilder& img) {
+         img.setErrorCode(1, 1, 5);
+         img.setErrorCode(18, 1, 11);
+         img.setErrorCode(18, 0, 5);
+     },
+     {},
+     {"the header: crosses stored error 23 at 18/0", "the directory: crosses stored error 29 at 18/1",
+      "\"ONE\": crosses stored error 23 at 1/1", "3 problems."},
+     {{1, " 1  .3..................."}, {18, "18  39................."}}},
+    {"block counts that differ from the chains, after every chain's own problems",
+     [](ImageBuilder& img) {
+         img.addFile({"BIG", 130, std::string(80 * 254, 'x'), 1, {}});
+         img.addFile({"NONE", 129, std::string(300, 'n'), 0, {}});
+         linkTo(img, 1, 4, 1, 3);
+     },
+     {{2, " 2  #####################"},
+      {3, " 3  #####################"},
+      {4, " 4  #####################"},
+      {5, " 5  ###.................."},
+      {1, " 1  #####################"}},
+     {"\"TWO\": chain loops at 1/4", "\"BIG\": listed as 1 block, its chains hold 80",
+      "\"NONE\": listed as 0 blocks, its chains hold 2", "3 problems."}},
 };
 
 TEST(DiskMap, EachKindOfDamageHasItsCellsAndItsLines) {

@@ -51,6 +51,16 @@ TEST(FileData, TheBytesOfTheChain) {
         const std::string image = img.bytes();
         const ImageBytes disk({reinterpret_cast<const uint8_t*>(image.data()), image.size()}, kStandardDisk);
         EXPECT_EQ(readFileData(disk, first, c.rule).bytes, c.bytes) << c.what;
+        // The same bytes a sector's share at a time, none kept.
+        std::string pieces;
+        size_t count = 0;
+        const Chain chain = walkFileData(disk, first, c.rule, [&](std::string_view bytes) {
+            EXPECT_LE(bytes.size(), 254u) << c.what;
+            pieces += bytes;
+            ++count;
+        });
+        EXPECT_EQ(pieces, c.bytes) << c.what;
+        EXPECT_EQ(count, chain.sectors.size()) << c.what;
     }
 }
 

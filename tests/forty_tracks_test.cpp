@@ -26,7 +26,7 @@ std::vector<std::string> mapLines(const ImageBuilder& img) {
 ImageBuilder farFile(size_t extension) {
     ImageBuilder img("FORTY", "FT", kFortyTrackDisk);
     img.setBamExtension(extension);
-    img.addFile({"FAR", 130, std::string(254, 'f'), {}, TrackSector{36, 0}});
+    img.addFile({"FAR", 130, std::string(254, 'f'), 3, TrackSector{36, 0}});
     img.sector(36, 0)[0] = 36;
     img.sector(36, 0)[1] = 1;
     img.sector(36, 1)[0] = 40;

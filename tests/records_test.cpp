@@ -76,6 +76,20 @@ TEST(Records, ListedFileTypes) {
     }
 }
 
+TEST(Records, FileTypeFlags) {
+    struct {
+        uint8_t type;
+        bool closed, locked, replace;
+    } cases[] = {{0x82, true, false, false}, {0x02, false, false, false}, {0xC2, true, true, false},
+                 {0xA1, true, false, true},  {0x64, false, true, true},   {0xE0, true, true, true}};
+    for (const auto& c : cases) {
+        const FileTypeFlags flags = fileTypeFlagsOf(c.type);
+        EXPECT_EQ(flags.closed, c.closed) << int(c.type);
+        EXPECT_EQ(flags.locked, c.locked) << int(c.type);
+        EXPECT_EQ(flags.replace, c.replace) << int(c.type);
+    }
+}
+
 TEST(ErrorCodes, TextsOfTheStoredCodes) {
     struct {
         int code;

@@ -152,6 +152,11 @@ TEST(Primitives, ByteTexts) {
     EXPECT_EQ(upperCase(std::string("\0a", 2)), std::string("\0A", 2));
 }
 
+TEST(Primitives, HexText) {
+    EXPECT_EQ(hexText(""), "");
+    EXPECT_EQ(hexText(std::string("\0\x01\x09\x0a\x7f\x80\xa0\xff", 8)), "0001090a7f80a0ff");
+}
+
 TEST(Primitives, AssignFixedPadsOrCuts) {
     struct {
         const char* text;

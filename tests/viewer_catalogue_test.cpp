@@ -21,7 +21,7 @@
 #include "scripted_host.h"
 #include "in_temp_dir.h"
 #include "test_image.h"
-#include "listing.h"
+#include "disk_reports.h"
 #include "viewer.h"
 #include "viewer_run.h"
 #include "glyphs.h"

@@ -2,10 +2,6 @@
 // of each sector, and the problem lines.
 #include "disk_map.h"
 
-#include <cstdlib>
-#include <deque>
-#include <unistd.h>
-
 #include "ansi.h"
 #include "bam.h"
 #include "chain_problems.h"
@@ -18,28 +14,33 @@ namespace {
 
 enum class ChainKind { Header, Directory, File };
 
-struct MapChain {
+struct WalkedChain {
     ChainKind kind;
-    PlainLine name;
     std::vector<TrackSector> sectors;  // in chain order, each once
+};
+
+// A listed file's count of blocks beside the sectors its chains hold.
+struct BlockTally {
+    size_t chain;  // the file's own chain
+    int listed;
+    int held;
 };
 
 class DiskWalk {
 public:
-    DiskWalk(std::span<const uint8_t> image, const DiskFormat& format, Charset charset)
-        : disk_(image, format), format_(format), charset_(charset), errorCodes_(disk_.errorCodes()) {}
+    DiskWalk(std::span<const uint8_t> image, const DiskFormat& format, Charset charset,
+             std::span<const Chain* const> walked = {})
+        : disk_(image, format), format_(format), charset_(charset), errorCodes_(disk_.errorCodes()), walked_(walked) {}
 
     DiskMap run() {
         const SectorBuffer header = disk_.sector(kHeaderSector);
-        chains_.push_back({ChainKind::Header, PlainLine().add("the header"), {kHeaderSector}});
+        // The header is a chain of its one sector: its link is the
+        // directory's start, not a next sector of its own.
+        add(ChainKind::Header, PlainLine().add("the header"), {{kHeaderSector}, ChainEnd::LastSector, {}});
         const Directory directory = readDirectory(disk_, linkOf(header), LinkRule::OffDisk);
         add(ChainKind::Directory, PlainLine().add("the directory"), directory.chain);
-        for (const ListedEntry& listed : directory.entries) {
-            const PlainLine name = quotedName(listed.entry, charset_);
-            add(ChainKind::File, name, walkChain(disk_, listed.entry.first, LinkRule::OffDisk));
-            add(ChainKind::File, PlainLine(name).add(" (side sectors)"),
-                sideSectorChain(disk_, listed.entry, LinkRule::OffDisk));
-        }
+        for (size_t i = 0; i < directory.entries.size(); ++i) addFile(directory.entries[i].entry, static_cast<int>(i));
+        addBlockCounts();
         DiskMap map;
         map.blocks.assign(static_cast<size_t>(format_.sectorCount()), '.');
         const Bam bam(header, format_);
@@ -54,54 +55,100 @@ public:
                                                                        : '?');
             }
         }
-        problems_.swap(map.problems);
+        map.chains = std::move(names_);
+        map.problems = std::move(problems_);
         return map;
     }
 
+    // One file's chains and their problems, outside any map.
+    FileProblems fileAlone(const DirectoryEntry& entry) {
+        addFile(entry, 0);
+        addBlockCounts();
+        return {std::move(names_), std::move(problems_)};
+    }
+
 private:
-    // A chain of the map, with its own problem lines: the stored errors it
-    // crosses, then how it ends where that is wrong. No chain (a start on
-    // track 0) adds nothing.
-    void add(ChainKind kind, const PlainLine& name, const Chain& chain) {
-        if (chain.end == ChainEnd::None) return;
-        chains_.push_back({kind, name, chain.sectors});
+    // A chain of the map, with its own problems: the stored errors it
+    // crosses, then how it ends where that is wrong. A start on track 0 is
+    // no chain: a file's own is still named (its block count names it),
+    // any other adds nothing.
+    size_t add(ChainKind kind, const PlainLine& name, const Chain& chain, int entry = -1, bool named = false) {
+        if (chain.end == ChainEnd::None && !named) return 0;
+        const size_t index = chains_.size();
+        chains_.push_back({kind, chain.sectors});
+        names_.push_back({name, entry});
         for (const ChainProblem& problem : chainProblems(chain, format_, errorCodes_))
-            problems_.push_back(problemLine(name, problem));
+            problems_.push_back({.kind = DiskProblemKind::Chain, .chains = {index}, .chain = problem});
+        return index;
+    }
+
+    void addFile(const DirectoryEntry& entry, int index) {
+        const PlainLine name = quotedName(entry, charset_);
+        const auto i = static_cast<size_t>(index);
+        const Chain data = i < walked_.size() ? *walked_[i] : walkChain(disk_, entry.first, LinkRule::OffDisk);
+        const Chain side = sideSectorChain(disk_, entry, LinkRule::OffDisk);
+        const size_t own = add(ChainKind::File, name, data, index, true);
+        add(ChainKind::File, PlainLine(name).add(" (side sectors)"), side, index);
+        tallies_.push_back({own, entry.blocks, static_cast<int>(data.sectors.size() + side.sectors.size())});
+    }
+
+    // After every chain's own problems: each file whose directory entry
+    // lists another number of blocks than its chains hold.
+    void addBlockCounts() {
+        for (const BlockTally& tally : tallies_) {
+            if (tally.listed == tally.held) continue;
+            problems_.push_back({.kind = DiskProblemKind::BlockCount,
+                                 .chains = {tally.chain},
+                                 .listed = tally.listed,
+                                 .held = tally.held});
+        }
+        tallies_.clear();
     }
 
     // A track the BAM does not cover (36 to 40 without an extension that
     // holds them) has cells of the chains alone, and no BAM problem.
     void placeSectors(const Bam& bam, DiskMap& map) {
-        std::vector<std::vector<size_t>> chainsOf(static_cast<size_t>(format_.sectorCount()));
-        for (size_t c = 0; c < chains_.size(); ++c)
-            for (TrackSector at : chains_[c].sectors)
-                chainsOf[static_cast<size_t>(format_.sectorIndex(at.track, at.sector))].push_back(c);
+        const size_t sectors = static_cast<size_t>(format_.sectorCount());
+        // For each sector: how many chains hold it and the first of them;
+        // only where two or more do, all of them.
+        std::vector<uint32_t> holders(sectors, 0);
+        std::vector<uint32_t> firstHolder(sectors, 0);
+        bool shared = false;
+        for (size_t c = 0; c < chains_.size(); ++c) {
+            for (TrackSector at : chains_[c].sectors) {
+                const auto i = static_cast<size_t>(format_.sectorIndex(at.track, at.sector));
+                if (holders[i]++ == 0) firstHolder[i] = static_cast<uint32_t>(c);
+                else shared = true;
+            }
+        }
+        std::vector<std::vector<size_t>> sharers(shared ? sectors : 0);
+        if (shared) {
+            for (size_t c = 0; c < chains_.size(); ++c) {
+                for (TrackSector at : chains_[c].sectors) {
+                    const auto i = static_cast<size_t>(format_.sectorIndex(at.track, at.sector));
+                    if (holders[i] >= 2) sharers[i].push_back(c);
+                }
+            }
+        }
         for (int t = 1; t <= format_.trackCount(); ++t) {
             for (int s = 0; s < DiskFormat::sectorsInTrack(t); ++s) {
                 const TrackSector at{static_cast<uint8_t>(t), static_cast<uint8_t>(s)};
-                const std::vector<size_t>& in = chainsOf[static_cast<size_t>(format_.sectorIndex(t, s))];
+                const auto i = static_cast<size_t>(format_.sectorIndex(t, s));
                 const bool known = bam.covers(t);
                 const bool free = known && bam.marksFree(t, s);
-                char& cell = map.blocks[static_cast<size_t>(format_.sectorIndex(t, s))];
-                if (in.size() >= 2) {
+                char& cell = map.blocks[i];
+                if (holders[i] >= 2) {
                     cell = 'X';
-                    PlainLine& line = problems_.emplace_back().add(placeText(at) + " in the chains of ");
-                    for (size_t k = 0; k < in.size(); ++k) {
-                        if (k > 0) line.add(k + 1 == in.size() ? " and " : ", ");
-                        line.add(chains_[in[k]].name);
-                    }
-                } else if (in.size() == 1 && known && free) {
+                    problems_.push_back({.kind = DiskProblemKind::Shared, .chains = std::move(sharers[i]), .at = at});
+                } else if (holders[i] == 1 && known && free) {
                     cell = '!';
-                    problems_.emplace_back()
-                        .add(placeText(at) + " in the chain of ")
-                        .add(chains_[in[0]].name)
-                        .add(", free in the BAM");
-                } else if (in.size() == 1) {
-                    const ChainKind kind = chains_[in[0]].kind;
+                    problems_.push_back({.kind = DiskProblemKind::FreeInBam, .chains = {firstHolder[i]}, .at = at});
+                } else if (holders[i] == 1) {
+                    const ChainKind kind = chains_[firstHolder[i]].kind;
                     cell = kind == ChainKind::Header ? 'H' : kind == ChainKind::Directory ? 'D' : '#';
                 } else if (known && !free) {
                     cell = 'u';
-                    problems_.emplace_back().add(placeText(at) + " marked used, in no chain");
+                    problems_.push_back({.kind = DiskProblemKind::UsedUnowned, .at = at});
                 } else {
                     cell = '.';
                 }
@@ -113,9 +160,8 @@ private:
         for (int t = 1; t <= format_.trackCount() && bam.covers(t); ++t) {
             const int bits = bam.freeByBitmap(t);
             const int count = bam.freeCount(t);
-            if (count != bits)
-                problems_.emplace_back().add("track " + std::to_string(t) + ": BAM counts " + std::to_string(count) +
-                                             " free, its bitmap " + std::to_string(bits));
+            if (count == bits) continue;
+            problems_.push_back({.kind = DiskProblemKind::BamCount, .track = t, .count = count, .bitmap = bits});
         }
     }
 
@@ -123,9 +169,17 @@ private:
     const DiskFormat& format_;
     Charset charset_;
     const uint8_t* errorCodes_;
-    std::deque<MapChain> chains_;  // a chain stays where it is while later ones are added
-    std::vector<PlainLine> problems_;
+    std::span<const Chain* const> walked_;
+    std::vector<WalkedChain> chains_;
+    std::vector<MapChain> names_;  // beside chains_
+    std::vector<BlockTally> tallies_;
+    std::vector<DiskProblem> problems_;
 };
+
+const DiskFormat& formatOf(std::span<const uint8_t> image) {
+    const std::optional<ImageLayout> layout = imageLayoutOf(static_cast<int32_t>(image.size()));
+    return layout ? *layout->format : kStandardDisk;
+}
 
 // The colour of a cell: the N of ESC [ 3 N m, 0 for none.
 int colourOf(char cell) {
@@ -162,11 +216,21 @@ void appendMapLines(std::string& out, const std::vector<char>& cells, const Disk
 
 }  // namespace
 
-DiskMap mapDisk(std::span<const uint8_t> image, Charset charset) {
-    const std::optional<ImageLayout> layout = imageLayoutOf(static_cast<int32_t>(image.size()));
-    DiskMap map = DiskWalk(image, layout ? *layout->format : kStandardDisk, charset).run();
-    map.format = layout ? layout->format : &kStandardDisk;
+DiskMap mapDisk(std::span<const uint8_t> image, Charset charset, std::span<const Chain* const> fileChains) {
+    const DiskFormat& format = formatOf(image);
+    DiskMap map = DiskWalk(image, format, charset, fileChains).run();
+    map.format = &format;
     return map;
+}
+
+FileProblems unmappedFileProblems(std::span<const uint8_t> image, const DirectoryEntry& entry, Charset charset) {
+    return DiskWalk(image, formatOf(image), charset).fileAlone(entry);
+}
+
+std::vector<PlainLine> problemLines(const DiskMap& map) {
+    std::vector<PlainLine> lines;
+    for (const DiskProblem& problem : map.problems) lines.push_back(diskProblemLine(problem, map.chains));
+    return lines;
 }
 
 std::string mapText(const DiskMap& map, const Glyphs& glyphs, bool colour) {
@@ -177,24 +241,9 @@ std::string mapText(const DiskMap& map, const Glyphs& glyphs, bool colour) {
         appendMapLines(out, *map.errors, *map.format, colour);
     }
     out += '\n';
-    for (const PlainLine& line : map.problems) appendPlainLine(out, glyphs, line);
+    for (const PlainLine& line : problemLines(map)) appendPlainLine(out, glyphs, line);
     const size_t n = map.problems.size();
     out += n == 0 ? std::string("No problems found.") : std::to_string(n) + (n == 1 ? " problem." : " problems.");
     out += '\n';
     return out;
-}
-
-int mapImages(const Invocation& invocation, const Glyphs& glyphs) {
-    const Charset charset = charsetOf(invocation);
-    const std::string when = invocation.has("color") ? invocation.value("color") : "auto";
-    const char* noColor = std::getenv("NO_COLOR");
-    const bool colour = when == "always" ||
-                        (when == "auto" && ::isatty(STDOUT_FILENO) == 1 && (noColor == nullptr || *noColor == '\0'));
-    return reportImages(invocation.operands(), glyphs, [&](NamedImage& image) {
-        // The whole image in one read: the map is of one state of the file.
-        std::vector<uint8_t> bytes(static_cast<size_t>(image.length));
-        image.file.readInto(1, bytes.data(), bytes.size());
-        const DiskMap map = mapDisk(bytes, charset);
-        return ImageReport{mapText(map, glyphs, colour), !map.problems.empty()};
-    });
 }

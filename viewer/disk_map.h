@@ -11,9 +11,10 @@
 #include <vector>
 
 #include "charsets.h"
+#include "directory.h"
 #include "disk_format.h"
+#include "disk_problems.h"
 #include "glyphs.h"
-#include "options.h"
 #include "plain_report.h"
 
 struct DiskMap {
@@ -26,20 +27,38 @@ struct DiskMap {
     // With an error block: '.' for codes 0 and 1, the last digit of the
     // drive error for codes 2..11, '?' for any other.
     std::optional<std::vector<char>> errors;
-    std::vector<PlainLine> problems;
+    // The header, the directory, then each listed file's chain (even one
+    // that starts on track 0, which holds no sector) and a relative file's
+    // side sectors.
+    std::vector<MapChain> chains;
+    // In the order of their lines: the chains' own problems (the header's,
+    // the directory's, each file's and its side sectors'), the block counts,
+    // the sectors in disk order, the tracks' free counts.
+    std::vector<DiskProblem> problems;
 };
 
 // The map of an image's bytes (of a length that a format has: the sectors,
 // and the error block where there is one); the names in the problem lines
-// are shown in charset.
-DiskMap mapDisk(std::span<const uint8_t> image, Charset charset);
+// are shown in charset. fileChains: the chains of the first listed files,
+// walked by the map's rule already (as the listing's contents are), which
+// the map then takes instead of walking them again.
+DiskMap mapDisk(std::span<const uint8_t> image, Charset charset, std::span<const Chain* const> fileChains = {});
+
+// The lines of the map's problems, in order.
+std::vector<PlainLine> problemLines(const DiskMap& map);
+
+// A listed file's own problems, with the chains they name, where the map's
+// walk of the directory does not reach its entry (--list follows a
+// directory link that leads off the disk, the map does not): its chains'
+// problems and its block count, as the map would find them.
+struct FileProblems {
+    std::vector<MapChain> chains;
+    std::vector<DiskProblem> problems;
+};
+FileProblems unmappedFileProblems(std::span<const uint8_t> image, const DirectoryEntry& entry, Charset charset);
 
 // The map as lines: the heading and a line per track, the same for the
 // errors where there are any, an empty line, the problem lines and a last
 // line that counts them. With colour, each run of cells of one colour
 // stands between ESC [ 3 N m and ESC [ 0 m.
 std::string mapText(const DiskMap& map, const Glyphs& glyphs, bool colour);
-
-// tavik --map: for each image named, its map on standard output (exit
-// status 1 when any image failed, else 3 when any map shows a problem).
-int mapImages(const Invocation& invocation, const Glyphs& glyphs);

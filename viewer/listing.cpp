@@ -1,9 +1,11 @@
 // tavik --list: the disk's lines and its catalogue as plain text.
 #include "listing.h"
 
-#include "disk_lines.h"
 #include "directory.h"
+#include "disk_lines.h"
+#include "file_data.h"
 #include "screens.h"
+#include "sha256.h"
 
 namespace {
 
@@ -34,34 +36,52 @@ private:
 
 }  // namespace
 
-std::vector<PlainLine> listingOf(const SectorSource& disk, Charset charset) {
-    std::vector<PlainLine> lines;
+DiskListing readListing(const SectorSource& disk, ListingDepth depth) {
+    DiskListing listing;
     const SectorBuffer headerSector = disk.sector(kHeaderSector);
-    const HeaderSector header = headerOf(headerSector);
+    listing.header = headerOf(headerSector);
+    const DiskFormat& format = disk.format();
+    for (int t = 1; t <= format.trackCount(); ++t)
+        if (t != DiskFormat::header().track) listing.blocksFree += bamFreeCount(headerSector, t);
+    if (listing.header.directory.track == 0) return listing;
+    listing.entries = readDirectory(disk, listing.header.directory, LinkRule::ReadOn).entries;
+    if (depth == ListingDepth::Entries) return listing;
+    for (const ListedEntry& listed : listing.entries) {
+        FileContents& contents = listing.contents.emplace_back();
+        Sha256 sha;
+        contents.chain = walkFileData(disk, listed.entry.first, LinkRule::OffDisk, [&](std::string_view bytes) {
+            contents.length += static_cast<uint32_t>(bytes.size());
+            if (depth == ListingDepth::Hashes) sha.update(bytes);
+        });
+        constexpr uint32_t kLoadAddressLength = 2;
+        // Only a last sector holds fewer: the first sector holds the two.
+        if (fileKindOf(listed.entry.type) == "PRG" && contents.length >= kLoadAddressLength)
+            contents.loadAddress = loadAddressOf(disk.sector(listed.entry.first));
+        if (depth == ListingDepth::Hashes) contents.sha256 = sha.hex();
+    }
+    return listing;
+}
+
+std::vector<PlainLine> listingLines(const DiskListing& listing, Charset charset, const std::string* imageHash) {
+    std::vector<PlainLine> lines;
     {
         PlainLines out(lines, charset);
-        writeDiskLines(out, header);
+        writeDiskLines(out, listing.header);
     }
     lines.pop_back();  // the one the last line end began
-    if (header.directory.track == 0) return lines;
+    if (imageHash) lines.insert(lines.begin() + 1, PlainLine().add("SHA256 " + *imageHash));
     const FileTypeTable fileTypes = makeFileTypeTable();
-    for (const ListedEntry& listed : readDirectory(disk, header.directory, LinkRule::ReadOn).entries) {
-        const Text text = catalogueLine(listed.entry, fileTypes);
+    for (size_t i = 0; i < listing.entries.size(); ++i) {
+        const Text text = catalogueLine(listing.entries[i].entry, fileTypes);
         PlainLine& line = lines.emplace_back();
         line.add(std::string_view(text).substr(0, kNameLength), charset);
         line.add(std::string_view(text).substr(std::min(text.size(), kNameLength)));
+        if (imageHash && i < listing.contents.size() && listing.contents[i].sha256)
+            line.add(" " + *listing.contents[i].sha256);
     }
     return lines;
 }
 
-int listImages(const Invocation& invocation, const Glyphs& glyphs) {
-    const Charset charset = charsetOf(invocation);
-    return reportImages(invocation.operands(), glyphs, [&](NamedImage& image) {
-        ImageReport report;
-        image.file.close();
-        // Read as the screens read it: a sector at a time.
-        const ImageFile disk(image.path, *image.layout.format);
-        for (const PlainLine& line : listingOf(disk, charset)) appendPlainLine(report.text, glyphs, line);
-        return report;
-    });
+std::vector<PlainLine> listingOf(const SectorSource& disk, Charset charset) {
+    return listingLines(readListing(disk, ListingDepth::Entries), charset);
 }

@@ -1,20 +1,49 @@
-// tavik --list: the information screen and the catalogue of each image as
-// plain lines, on the same records and directory walk as the screens.
+// tavik --list: the information screen and the catalogue of a disk as
+// plain lines, on the same records and directory walk as the screens, and
+// what its files hold (their contents and their SHA-256, for --hash and
+// the JSON form).
 #pragma once
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "charsets.h"
+#include "directory.h"
 #include "glyphs.h"
-#include "options.h"
 #include "plain_report.h"
 #include "sector_source.h"
 
-// The lines of one image: the disk information, then the catalogue line of
-// every listed file, however many.
-std::vector<PlainLine> listingOf(const SectorSource& disk, Charset charset);
+// What a file's chain holds, walked by the map's rule: the bytes that
+// --extract writes.
+struct FileContents {
+    Chain chain;
+    uint32_t length = 0;
+    // A program file's first two bytes (low byte first), where it has two.
+    std::optional<uint16_t> loadAddress;
+    std::optional<std::string> sha256;  // of the bytes, when asked for
+};
 
-// For each image named, its listing on standard output; the images that
-// cannot be listed each with a line on standard error. Returns the exit
-// status (1 when any image failed).
-int listImages(const Invocation& invocation, const Glyphs& glyphs);
+// What --list shows of a disk, as values: the header, the disk's free
+// blocks, and every entry that the catalogue lists (however many), found as
+// the catalogue finds them.
+struct DiskListing {
+    HeaderSector header;
+    int blocksFree = 0;  // the BAM's free counts of every track but the directory's
+    std::vector<ListedEntry> entries;
+    std::vector<FileContents> contents;  // beside entries, where they were asked for
+};
+
+enum class ListingDepth {
+    Entries,   // the header and the entries: what the lines show
+    Contents,  // and each file's contents
+    Hashes,    // and the SHA-256 of each file's contents
+};
+DiskListing readListing(const SectorSource& disk, ListingDepth depth);
+
+// The lines of one image: the disk information, then the catalogue line of
+// every listed file, however many. With imageHash: a line "SHA256 HEX"
+// behind "Disk Image Information:", and each file's hash behind its line.
+std::vector<PlainLine> listingLines(const DiskListing& listing, Charset charset,
+                                    const std::string* imageHash = nullptr);
+std::vector<PlainLine> listingOf(const SectorSource& disk, Charset charset);

@@ -2,19 +2,21 @@
 // command line.
 #include "modes.h"
 
-#include "disk_map.h"
+#include <vector>
+
+#include "disk_reports.h"
 #include "extract.h"
-#include "listing.h"
 #include "program_modes.h"
 
 namespace {
 
-constexpr const char* kMapOptions[] = {"color"};
+constexpr const char* kListOptions[] = {"json", "hash", "recursive"};
+constexpr const char* kMapOptions[] = {"color", "json", "hash", "recursive"};
 constexpr const char* kExtractOptions[] = {"directory", "force", "to-stdout", "verbose"};
 constexpr const char* kDisassembleOptions[] = {"start"};
 
 constexpr PlainMode kModes[] = {
-    {"list", PlainMode::OneOrMore, listImages},
+    {"list", PlainMode::OneOrMore, listImages, kListOptions},
     {"map", PlainMode::OneOrMore, mapImages, kMapOptions},
     {"extract", PlainMode::OneWithNames, extractFiles, kExtractOptions, checkExtract},
     {"basic", PlainMode::OneWithNames, basicImages},
@@ -30,6 +32,24 @@ const PlainMode* chosenMode(const Invocation& invocation) {
 
 std::string dashed(std::string_view option) { return "--" + std::string(option); }
 
+bool owns(const PlainMode& mode, std::string_view option) {
+    for (const char* own : mode.ownOptions)
+        if (own == option) return true;
+    return false;
+}
+
+// "--json goes with --list or --map": the modes that have the option as
+// their own.
+std::string goesWith(std::string_view option) {
+    std::vector<std::string> owners;
+    for (const PlainMode& mode : kModes)
+        if (owns(mode, option)) owners.push_back(dashed(mode.option));
+    std::string text = dashed(option) + " goes with ";
+    for (size_t i = 0; i < owners.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == owners.size() ? " or " : ", ") + owners[i];
+    return text;
+}
+
 }  // namespace
 
 std::span<const PlainMode> plainModes() { return kModes; }
@@ -42,7 +62,7 @@ std::string checkModes(const Invocation& invocation) {
     if (mode && invocation.operands().empty()) return dashed(mode->option) + " needs an image";
     for (const PlainMode& owner : kModes) {
         for (const char* option : owner.ownOptions)
-            if (invocation.has(option) && mode != &owner) return dashed(option) + " goes with " + dashed(owner.option);
+            if (invocation.has(option) && !(mode && owns(*mode, option))) return goesWith(option);
     }
     if (mode && mode->check) {
         if (std::string malformed = mode->check(invocation); !malformed.empty()) return malformed;

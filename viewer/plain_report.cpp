@@ -1,10 +1,12 @@
 // The run over the images of a plain mode, and its lines as text.
 #include "plain_report.h"
 
+#include <cstring>
 #include <unistd.h>
 
 #include "command_tail.h"
 #include "exit_status.h"
+#include "folder_scan.h"
 #include "name_resolution.h"
 #include "texts.h"
 #include "write_all.h"
@@ -18,24 +20,36 @@ Text withoutTrailingBlanks(Text line) {
 
 }  // namespace
 
-void appendPlainLine(std::string& out, const Glyphs& glyphs, const PlainLine& line) {
+std::string plainLineText(const Glyphs& glyphs, const PlainLine& line) {
     std::string shown;
     glyphs.append(shown, {reinterpret_cast<const uint8_t*>(line.text.data()), line.text.size()},
                   {reinterpret_cast<const uint8_t*>(line.sets.data()), line.sets.size()});
     while (!shown.empty() && shown.back() == ' ') shown.pop_back();
-    out += shown;
+    return shown;
+}
+
+void appendPlainLine(std::string& out, const Glyphs& glyphs, const PlainLine& line) {
+    out += plainLineText(glyphs, line);
     out += '\n';
+}
+
+std::span<const uint8_t> wholeImage(NamedImage& image, std::vector<uint8_t>& buffer) {
+    buffer.resize(static_cast<size_t>(image.length));
+    image.file.readInto(1, buffer.data(), buffer.size());
+    return buffer;
 }
 
 namespace {
 
-// The report of one operand, or the viewer's message for why there is none.
-std::optional<Text> reportOf(const std::string& argument, const std::function<ImageReport(NamedImage&)>& report,
-                             ImageReport& out) {
+// The report of one image, or the viewer's message for why there is none;
+// path: the file to open, found already (a path below a folder named), or
+// else found from the name as the viewer finds its argument.
+std::optional<Text> reportOf(const std::string& name, const std::optional<std::string>& path,
+                             const std::function<ImageReport(NamedImage&)>& report, ImageReport& out) {
     try {
-        OpenedImage opened = openImage(resolveName(imageFileName(argument)), ImageAccess::Read);
+        OpenedImage opened = openImage(path ? *path : resolveName(imageFileName(name)), ImageAccess::Read);
         if (!opened.layout) return Text(kUnsupportedImage);
-        NamedImage image{opened.path, opened.length, *opened.layout, opened.file};
+        NamedImage image{opened.path, opened.length, *opened.layout, opened.file, name};
         out = report(image);
     } catch (const RunError& error) {
         return errorMessageOf(error);
@@ -43,28 +57,72 @@ std::optional<Text> reportOf(const std::string& argument, const std::function<Im
     return std::nullopt;
 }
 
+// The run's state from one image to the next.
+class ImageRun {
+public:
+    ImageRun(const Glyphs& glyphs, const std::function<ImageReport(NamedImage&)>& report, const RunForm& form,
+             bool several)
+        : glyphs_(glyphs), report_(report), form_(form), several_(several) {}
+
+    // False when standard output can no longer be written.
+    bool image(const std::string& name, const std::optional<std::string>& path = std::nullopt) {
+        ImageReport image;
+        if (const std::optional<Text> failure = reportOf(name, path, report_, image)) {
+            failed_ = true;
+            const Text message = withoutTrailingBlanks(*failure);
+            errorLine(name, message);
+            return !form_.failure || writeAll(STDOUT_FILENO, form_.failure(name, message));
+        }
+        problems_ = problems_ || image.problems;
+        failed_ = failed_ || image.failed;
+        std::string out;
+        if (!form_.bare) {
+            out = first_ ? "" : "\n";
+            if (several_) out += printableArgument(name, glyphs_.encoding()) + ":\n";
+        }
+        first_ = false;
+        out += image.text;
+        return writeAll(STDOUT_FILENO, out);
+    }
+
+    void unreadableFolder(const std::string& path, int error) {
+        failed_ = true;
+        errorLine(path, std::string("cannot read folder: ") + std::strerror(error));
+    }
+
+    int status() const { return failed_ ? kExitFailure : problems_ ? kExitMapProblems : kExitSuccess; }
+
+private:
+    void errorLine(const std::string& name, std::string_view message) const {
+        writeAll(STDERR_FILENO,
+                 "tavik: " + printableArgument(name, glyphs_.encoding()) + ": " + std::string(message) + "\n");
+    }
+
+    const Glyphs& glyphs_;
+    const std::function<ImageReport(NamedImage&)>& report_;
+    const RunForm& form_;
+    bool several_;
+    bool first_ = true;
+    bool failed_ = false;
+    bool problems_ = false;
+};
+
 }  // namespace
 
 int reportImages(std::span<const std::string> names, const Glyphs& glyphs,
-                 const std::function<ImageReport(NamedImage& image)>& report) {
-    bool failed = false;
-    bool problems = false;
-    bool first = true;
-    for (const std::string& argument : names) {
-        ImageReport image;
-        if (const std::optional<Text> failure = reportOf(argument, report, image)) {
-            failed = true;
-            writeAll(STDERR_FILENO, "tavik: " + printableArgument(argument, glyphs.encoding()) + ": " +
-                                        withoutTrailingBlanks(*failure) + "\n");
-            continue;
+                 const std::function<ImageReport(NamedImage& image)>& report, const RunForm& form) {
+    const bool several = names.size() > 1 || (form.recursive && !names.empty() && isFolder(names.front()));
+    ImageRun run(glyphs, report, form, several);
+    for (const std::string& name : names) {
+        if (form.recursive && isFolder(name)) {
+            bool written = true;
+            scanFolder(
+                name, [&](const std::string& path) { written = written && run.image(path, path); },
+                [&](const std::string& path, int error) { run.unreadableFolder(path, error); });
+            if (!written) return kExitFailure;
+        } else if (!run.image(name)) {
+            return kExitFailure;
         }
-        problems = problems || image.problems;
-        failed = failed || image.failed;
-        std::string out = first ? "" : "\n";
-        first = false;
-        if (names.size() > 1) out += printableArgument(argument, glyphs.encoding()) + ":\n";
-        out += image.text;
-        if (!writeAll(STDOUT_FILENO, out)) return kExitFailure;
     }
-    return failed ? kExitFailure : problems ? kExitMapProblems : kExitSuccess;
+    return run.status();
 }

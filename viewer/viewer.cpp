@@ -41,6 +41,12 @@ constexpr ProgramOption kViewerOptions[] = {
      "tavik --charset=petscii-lower game", "cp437|petscii|petscii-lower"},
     {"color", 0, "WHEN", false, "the map in colour: auto (a terminal), always, never",
      "tavik --map --color=always game | less -R", "auto|always|never", "always"},
+    {"json", 0, nullptr, false, "a JSON object per image, one a line (d64tools-json(5))",
+     "tavik --list --json *.d64 | jq .disk.name.text"},
+    {"hash", 0, nullptr, false, "the SHA-256 of each image and each file in it",
+     "tavik --list --hash game"},
+    {"recursive", 'r', nullptr, false, "a folder named: every *.d64 below it",
+     "tavik --map --json -r ~/disks"},
 };
 
 constexpr char kHelpNotes[] =
@@ -48,7 +54,9 @@ constexpr char kHelpNotes[] =
     "\"Terminal too small: 80x24 needed\" until it is large enough.\n"
     "Exit status: 0 for a quit, 1 after a failure message or when the input ends,\n"
     "2 for a malformed command line, 3 for a map, an extraction or a file that\n"
-    "shows problems.\n";
+    "shows problems.\n"
+    "With -r, a folder that cannot be read gets a line on standard error\n"
+    "(\"tavik: PATH: cannot read folder: REASON\") and the status 1.\n";
 
 }  // namespace
 

@@ -26,6 +26,8 @@ expect "tavik: its options" '--list\n' tavik --l
 expect "tavik: the character sets" 'petscii\npetscii-lower\n' tavik --charset pet
 expect "tavik: the character sets after =" 'cp437\npetscii\npetscii-lower\n' tavik --charset = ''
 expect "tavik: --map, then --color" '--color\n' tavik --map --co
+expect "tavik: the JSON form and hashes" '--hash\n' tavik --list --ha
+expect "tavik: a folder's images" '--recursive\n' tavik --list --rec
 expect "tavik: when to colour, after --color=" 'always\nauto\n' tavik --map --color = a
 expect "tavik: after --color and a blank, an image" 'game.d64\n' tavik --map --color g
 expect "tavik: --extract and its options" '--extract\n' tavik --ex

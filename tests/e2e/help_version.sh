@@ -44,6 +44,12 @@ options >>tavik.help <<'TXT'
                         e.g. tavik --charset=petscii-lower game
       --color[=WHEN]    the map in colour: auto (a terminal), always, never
                         e.g. tavik --map --color=always game | less -R
+      --json            a JSON object per image, one a line (d64tools-json(5))
+                        e.g. tavik --list --json *.d64 | jq .disk.name.text
+      --hash            the SHA-256 of each image and each file in it
+                        e.g. tavik --list --hash game
+  -r, --recursive       a folder named: every *.d64 below it
+                        e.g. tavik --map --json -r ~/disks
 TXT
 cat >>tavik.help <<'TXT'
                         e.g. tavik -- -old.d64
@@ -52,6 +58,8 @@ Ctrl-Z suspends, fg resumes. A terminal smaller than 80x24 shows
 Exit status: 0 for a quit, 1 after a failure message or when the input ends,
 2 for a malformed command line, 3 for a map, an extraction or a file that
 shows problems.
+With -r, a folder that cannot be read gets a line on standard error
+("tavik: PATH: cannot read folder: REASON") and the status 1.
 More in the manual page: man tavik
 TXT
 printf 'FLAW MARK                Commodore Disk Image Utlity     v1.0\n%s\n' "$rule" >flawmark.help

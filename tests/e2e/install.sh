@@ -17,6 +17,7 @@ files() { (cd "$1" && find . ! -type d | sed 's|^\./||' | sort); }
     echo "share/man/man1/$p.1.gz"
     echo "share/bash-completion/completions/$p"
   done
+  echo share/man/man5/d64tools-json.5.gz
   echo share/doc/d64tools/changelog.gz
   echo share/doc/d64tools/copyright
 } | sort >expected.txt
@@ -29,9 +30,11 @@ for p in $programs; do
     sh -c "prefix/bin/$p --help </dev/null | tail -n 1 | grep -qx 'More in the manual page: man $p'"
   check "prefix: $p.1.gz is the page of the sources" same_file <(gzip -dc "prefix/share/man/man1/$p.1.gz") "$MAN/$p.1"
 done
+check "prefix: d64tools-json.5.gz is the page of the sources" \
+  same_file <(gzip -dc prefix/share/man/man5/d64tools-json.5.gz) "$MAN/d64tools-json.5"
 if command -v man >/dev/null; then
   check "prefix: man finds the pages" \
-    sh -c "[ \"\$(man -M '$WORK/prefix/share/man' -w flawmark tavik zanto)\" = \"\$(sed -n 's|^share/man/|$WORK/prefix/share/man/|p' expected.txt | sort)\" ]"
+    sh -c "[ \"\$(man -M '$WORK/prefix/share/man' -w flawmark tavik zanto d64tools-json)\" = \"\$(sed -n 's|^share/man/|$WORK/prefix/share/man/|p' expected.txt | sort)\" ]"
 fi
 
 DESTDIR="$WORK/stage" "$CMAKE" --install "$BUILD" --prefix /usr >install.log 2>&1; rc=$?

@@ -79,6 +79,11 @@ tavik -d --start=-1 game              | --start takes an address from 0 to 65535
 tavik -d --start=0xg game             | --start takes an address from 0 to 65535, decimal or hex after $ or 0x, not '0xg'
 tavik -d --start= game                | --start takes an address from 0 to 65535, decimal or hex after $ or 0x, not ''
 tavik -d game --start                 | option '--start' needs a value
+tavik --json game                     | --json goes with --list or --map
+tavik --hash --json game              | --json goes with --list or --map
+tavik -r .                            | --recursive goes with --list or --map
+tavik --list --json                   | --list needs an image
+tavik --json=1 --list game            | unknown option '--json'
 zanto --name                          | option '--name' needs a value
 zanto game.d64 --name                 | option '--name' needs a value
 zanto --name X                        | --name needs an image

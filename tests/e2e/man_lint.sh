@@ -7,7 +7,9 @@ set -u
 command -v mandoc >/dev/null || { echo "missing tool: mandoc (make test installs it)"; exit 1; }
 tree=$(mktemp -d)
 trap 'rm -rf "$tree"' EXIT
-mkdir "$tree/man1" && cp "$@" "$tree/man1/" || exit 1
+for page in "$@"; do
+  mkdir -p "$tree/man${page##*.}" && cp "$page" "$tree/man${page##*.}/" || exit 1
+done
 PATH=$PATH:/usr/sbin makewhatis "$tree" || exit 1
 out=$(mandoc -T lint -W style -m "$tree" "$@" 2>&1)
 rc=$?

@@ -1,0 +1,28 @@
+// The object of one image for tavik --list --json and --map --json, made
+// from the values the text form prints: the listing, the map and its
+// problems; with --hash, the SHA-256 of the image and of each file.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "charsets.h"
+#include "disk_map.h"
+#include "json_values.h"
+#include "listing.h"
+#include "plain_report.h"
+
+enum class DiskJson {
+    Listing,  // --list: the image, the disk and its files
+    Map,      // --map: that, and the map, its errors and its problems
+};
+
+// The object of one image: image, path, size and errorBlock (imageHash
+// behind them as sha256), the disk, its free blocks and every listed file
+// with its contents (listing, read to ListingDepth::Contents or Hashes) and
+// the problems of its chains (map); with DiskJson::Map also the map's
+// cells, its errors and every problem. bytes: the whole image.
+Json diskObject(const NamedImage& image, std::span<const uint8_t> bytes, const DiskListing& listing,
+                const DiskMap& map, const std::optional<std::string>& imageHash, Charset charset, DiskJson form);

@@ -1,0 +1,19 @@
+// The images below a folder (-r): every file whose name ends in ".d64" in
+// any case, in the byte order of their whole paths, found one folder at a
+// time so that a scan holds no more than the names of the folders it is in.
+#pragma once
+
+#include <functional>
+#include <string>
+
+// Whether path leads to a folder (a link to one included).
+bool isFolder(const std::string& path);
+
+// Calls image for each file below folder (folder/NAME.d64,
+// folder/SUB/NAME.D64, ...) in the byte order of the paths it is handed:
+// links to files are taken (and so is a link that leads nowhere, which
+// then fails to open), links to folders are not followed, so no walk goes
+// round. A folder that cannot be read is handed to unreadable with the
+// errno of the failure, and the scan goes on.
+void scanFolder(const std::string& folder, const std::function<void(const std::string& path)>& image,
+                const std::function<void(const std::string& path, int error)>& unreadable);

@@ -1,0 +1,121 @@
+// The JSON form's shared objects and its lines.
+#include "json_values.h"
+
+#include "text.h"
+#include "utf8.h"
+
+namespace {
+
+std::string utf8Of(const PlainLine& line) { return plainLineText(Glyphs::of(TextEncoding::Utf8), line); }
+
+const char* kindName(const DiskProblem& problem) {
+    switch (problem.kind) {
+    case DiskProblemKind::Chain:
+        switch (problem.chain.kind) {
+        case ChainProblemKind::CrossesError: return "crossesError";
+        case ChainProblemKind::Loop: return "loop";
+        case ChainProblemKind::LeadsOffDisk: return "offDisk";
+        case ChainProblemKind::StartsOffDisk: return "startsOffDisk";
+        }
+        break;
+    case DiskProblemKind::Shared: return "shared";
+    case DiskProblemKind::FreeInBam: return "freeInBam";
+    case DiskProblemKind::UsedUnowned: return "usedUnowned";
+    case DiskProblemKind::BamCount: return "bamCount";
+    case DiskProblemKind::BlockCount: return "blockCount";
+    }
+    return "";
+}
+
+void addPlace(Json& object, TrackSector at) {
+    addField(object, "track", at.track);
+    addField(object, "sector", at.sector);
+}
+
+}  // namespace
+
+Json objectOf(size_t fields) {
+    Json object = Json::object();
+    object.get_ref<Json::object_t&>().reserve(fields);
+    return object;
+}
+
+Json& addField(Json& object, std::string_view name, Json value) {
+    return object.get_ref<Json::object_t&>().emplace_back(name, std::move(value)).second;
+}
+
+Json imageObject(std::string_view name) {
+    // Room for the most fields an image's object has.
+    Json object = objectOf(14);
+    addField(object, "schema", kJsonSchema);
+    addField(object, "image", validUtf8(name));
+    return object;
+}
+
+Json textObject(std::string_view bytes, Charset charset) {
+    std::string text;
+    GlyphTable::of(TextEncoding::Utf8, charset).append(text, bytes);
+    Json object = objectOf(2);
+    addField(object, "text", std::move(text));
+    addField(object, "hex", hexText(bytes));
+    return object;
+}
+
+Json problemObject(const DiskProblem& problem, std::span<const MapChain> chains) {
+    Json object = objectOf(7);
+    addField(object, "text", utf8Of(diskProblemLine(problem, chains)));
+    addField(object, "kind", kindName(problem));
+    switch (problem.kind) {
+    case DiskProblemKind::Chain:
+        addField(object, "chain", utf8Of(chains[problem.chains.at(0)].name));
+        addPlace(object, problem.chain.at);
+        if (problem.chain.kind == ChainProblemKind::LeadsOffDisk)
+            addPlace(addField(object, "to", objectOf(2)), problem.chain.to);
+        if (problem.chain.kind == ChainProblemKind::CrossesError) addField(object, "error", problem.chain.driveError);
+        break;
+    case DiskProblemKind::Shared: {
+        Json& names = addField(object, "chains", Json::array());
+        for (size_t chain : problem.chains) names.push_back(utf8Of(chains[chain].name));
+        addPlace(object, problem.at);
+        break;
+    }
+    case DiskProblemKind::FreeInBam:
+        addField(object, "chain", utf8Of(chains[problem.chains.at(0)].name));
+        addPlace(object, problem.at);
+        break;
+    case DiskProblemKind::UsedUnowned: addPlace(object, problem.at); break;
+    case DiskProblemKind::BamCount:
+        addField(object, "track", problem.track);
+        addField(object, "count", problem.count);
+        addField(object, "bitmap", problem.bitmap);
+        break;
+    case DiskProblemKind::BlockCount:
+        addField(object, "chain", utf8Of(chains[problem.chains.at(0)].name));
+        addField(object, "listed", problem.listed);
+        addField(object, "held", problem.held);
+        break;
+    }
+    return object;
+}
+
+Json chainProblemObject(const ChainProblem& problem, const PlainLine& name) {
+    const MapChain chain{name};
+    return problemObject({.kind = DiskProblemKind::Chain, .chains = {0}, .chain = problem}, {&chain, 1});
+}
+
+void addFileContents(Json& file, uint64_t length, Json problems, const std::optional<std::string>& sha256) {
+    addField(file, "length", length);
+    addField(file, "problems", std::move(problems));
+    if (sha256) addField(file, "sha256", *sha256);
+}
+
+std::string failureLine(std::string_view name, std::string_view message) {
+    Json object = imageObject(name);
+    addField(object, "error", validUtf8(message));
+    return jsonLine(object);
+}
+
+std::string jsonLine(const Json& object) {
+    // Every text in an object is valid UTF-8 already; replace is a safety.
+    return object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}

@@ -1,0 +1,60 @@
+// The pieces that the JSON form of every mode is made of (JSON Lines, one
+// object per image, through nlohmann-json): the schema, an image's first
+// fields, text objects of the disk's bytes, problems as objects, what a
+// file's object says of its contents, the object of an image that cannot
+// be read, and an object as its line.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "charsets.h"
+#include "chain_problems.h"
+#include "disk_problems.h"
+#include "plain_report.h"
+
+// Objects keep their fields in the order they are given.
+using Json = nlohmann::ordered_json;
+
+// An empty object with room for that many fields.
+Json objectOf(size_t fields);
+// Adds a field behind those the object has, without looking for one of the
+// same name: each object of the form is built field after field, each name
+// once.
+// Returns the field's value.
+Json& addField(Json& object, std::string_view name, Json value);
+
+// Every object's "schema"; a later version of the form only adds fields.
+inline constexpr std::string_view kJsonSchema = "d64tools/1";
+
+// {"schema", "image": the name as given, each byte that is no UTF-8 as
+// U+FFFD}: the first fields of every image's object.
+Json imageObject(std::string_view name);
+
+// Bytes of the disk as {"text": each byte's glyph in the character set, as
+// UTF-8 whatever the locale; "hex": the bytes as lower-case hex}.
+Json textObject(std::string_view bytes, Charset charset);
+
+// A problem as {"text": its line as the text form prints it (UTF-8),
+// "kind", and the values of its kind}; chains: the map's, which it names.
+Json problemObject(const DiskProblem& problem, std::span<const MapChain> chains);
+// A problem of one file's chain (as --extract reports it): name, the
+// chain's name as the lines show it.
+Json chainProblemObject(const ChainProblem& problem, const PlainLine& name);
+
+// What a file's object says of its contents: "length" (the bytes --extract
+// writes), "problems" (an array of problem objects) and, where there is
+// one, "sha256".
+void addFileContents(Json& file, uint64_t length, Json problems, const std::optional<std::string>& sha256);
+
+// The line of an image that cannot be read: {"schema", "image", "error":
+// the message its line on standard error gives}.
+std::string failureLine(std::string_view name, std::string_view message);
+
+// The object on one line, and its line end.
+std::string jsonLine(const Json& object);
