@@ -227,6 +227,7 @@ TEST_F(DiskJson, EveryFieldOfAListing) {
         {"path", "disk.d64"},
         {"size", 174848},
         {"errorBlock", false},
+        {"tracks", 35},
         {"disk",
          {{"name", textObject("JSON DISK", "JSON DISK")},
           {"id", textObject("JD", "JD")},

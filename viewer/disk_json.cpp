@@ -89,6 +89,7 @@ Json diskObject(const NamedImage& image, std::span<const uint8_t> bytes, const D
     addField(object, "path", validUtf8(image.path));
     addField(object, "size", image.length);
     addField(object, "errorBlock", image.layout.errorBlock);
+    addField(object, "tracks", image.layout.format->trackCount());
     if (imageHash) addField(object, "sha256", *imageHash);
     Json& disk = addField(object, "disk", objectOf(3));
     addField(disk, "name", textObject(nameBytes(listing.header.diskName), charset));

@@ -1,6 +1,8 @@
 // tavik --list: the disk's lines and its catalogue as plain text.
 #include "listing.h"
 
+#include "bam.h"
+
 #include "directory.h"
 #include "disk_lines.h"
 #include "file_data.h"
@@ -40,9 +42,7 @@ DiskListing readListing(const SectorSource& disk, ListingDepth depth) {
     DiskListing listing;
     const SectorBuffer headerSector = disk.sector(kHeaderSector);
     listing.header = headerOf(headerSector);
-    const DiskFormat& format = disk.format();
-    for (int t = 1; t <= format.trackCount(); ++t)
-        if (t != DiskFormat::header().track) listing.blocksFree += bamFreeCount(headerSector, t);
+    listing.blocksFree = Bam(headerSector, disk.format()).blocksFree();
     if (listing.header.directory.track == 0) return listing;
     listing.entries = readDirectory(disk, listing.header.directory, LinkRule::ReadOn).entries;
     if (depth == ListingDepth::Entries) return listing;

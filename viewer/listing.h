@@ -29,7 +29,9 @@ struct FileContents {
 // the catalogue finds them.
 struct DiskListing {
     HeaderSector header;
-    int blocksFree = 0;  // the BAM's free counts of every track but the directory's
+    // The BAM's free counts of every track it covers but the directory's
+    // (tracks 36 to 40 of a 40-track disk where an extension holds them).
+    int blocksFree = 0;
     std::vector<ListedEntry> entries;
     std::vector<FileContents> contents;  // beside entries, where they were asked for
 };

@@ -33,6 +33,33 @@ check "--basic: a program on track 36" [ "$("$T" --basic programs.d64)" = '10 PR
 check "--text: a text on track 37" [ "$("$T" --text programs.d64)" = "$(printf 'HELLO\nWORLD')" ]
 check "--disassemble: from the load address" sh -c "'$T' -d programs.d64 | head -n 1 | grep -q '^0801  0B 08 '"
 
+# The JSON form: 40 tracks and their map strings; the free blocks of tracks
+# 36 to 40 counted where an extension holds them.
+bam_free() { # IMAGE OFFSET-OF-TRACK-36 (0: none): the free counts but track 18's
+  python3 - "$@" <<'PY'
+import sys
+image, ext = sys.argv[1], int(sys.argv[2])
+h = open(image, "rb").read()[357 * 256:358 * 256]
+free = sum(h[4 * t] for t in range(1, 36) if t != 18)
+if ext: free += sum(h[ext + 4 * i] for i in range(5))
+print(free)
+PY
+}
+"$T" --map --json forty4.d64 >json.txt
+check "--json: 40 tracks, 40 map strings" \
+  sh -c "[ \"\$(jq -c '[.tracks, (.map | length), .map[35]]' json.txt)\" = '[40,40,\"#################\"]' ]"
+check "--json: free blocks of tracks 36 to 40 from the extension at 192" \
+  [ "$(jq .blocksFree json.txt)" = "$(bam_free forty4.d64 192)" ]
+check "--json: free blocks from the extension at 172" \
+  [ "$("$T" --list --json forty5.d64 | jq .blocksFree)" = "$(bam_free forty5.d64 172)" ]
+python3 -c "
+d = bytearray(open('forty4.d64', 'rb').read()); d[357 * 256 + 192:357 * 256 + 212] = bytes(20)
+open('noext.d64', 'wb').write(d)"
+check "--json: without an extension, the free blocks of tracks 1 to 35" \
+  [ "$("$T" --list --json noext.d64 | jq .blocksFree)" = "$(bam_free noext.d64 0)" ]
+make_image t35.d64 t35
+check "--json: a 35-track image has 35 tracks" [ "$("$T" --list --json t35.d64 | jq .tracks)" = 35 ]
+
 # A chain on tracks 36 to 40 that crosses a stored error of a 768-code block.
 { cat forty4.d64; head -c 768 /dev/zero | tr '\0' '\001'; } >errors.d64
 printf '\005' | dd of=errors.d64 bs=1 seek=$((196608 + 683)) conv=notrunc 2>/dev/null
