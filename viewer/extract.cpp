@@ -12,7 +12,10 @@
 #include "file_data.h"
 #include "file_selection.h"
 #include "host_names.h"
+#include "json_values.h"
 #include "output_folder.h"
+#include "sha256.h"
+#include "utf8.h"
 #include "plain_report.h"
 #include "texts.h"
 #include "exit_status.h"
@@ -40,6 +43,13 @@ struct Run {
         ImageReport report;
         std::vector<uint8_t> bytes(static_cast<size_t>(image.length));
         image.file.readInto(1, bytes.data(), bytes.size());
+        const bool json = invocation.has("json"), hash = invocation.has("hash");
+        // The report on standard output, with --json: the image, and an
+        // object for each file chosen.
+        Json object = imageObject(argument);
+        if (hash) addField(object, "sha256", sha256Hex(bytes));
+        Json& files = addField(object, "files", Json::array());
+        bool stopped = false;
         const ImageBytes disk(bytes, *image.layout.format);
         const Directory directory = readDirectory(disk, headerOf(disk.sector(kHeaderSector)).directory, LinkRule::ReadOn);
         const Selection selection = selectFiles(directory.entries, patterns, charset, [](const DirectoryEntry& entry) {
@@ -50,45 +60,65 @@ struct Run {
         for (const ListedEntry* file : selection.files) {
             const FileData data = readFileData(disk, file->entry.first, LinkRule::OffDisk);
             const PlainLine name = quotedName(file->entry, charset);
+            Json problems = Json::array();
             for (const ChainProblem& problem : chainProblems(data.chain, disk.format(), disk.errorCodes())) {
                 std::string line;
                 appendPlainLine(line, glyphs, problemLine(name, problem));
                 line.pop_back();
                 complain(shownImage + ": " + line);
                 report.problems = true;
+                if (json) problems.push_back(chainProblemObject(problem, name));
             }
             const std::string host = hostNames.next(fileNameText(file->entry, charset), file->entry.type);
-            const std::string path = printable(joined(shownFolder, host));
-            if (!folder) {
+            const std::string written = joined(shownFolder, host);
+            const std::string path = printable(written);
+            std::string skipped;
+            if (stopped) {
+                skipped = "not written: the run stopped at a write that failed";
+            } else if (!folder) {
                 report.text += data.bytes;
             } else {
-                const Outcome outcome = writeFile(host, path, data.bytes, report);
-                if (outcome == Outcome::Stop) break;
-                if (outcome == Outcome::Skipped) continue;
+                const Outcome outcome = writeFile(host, path, data.bytes, report, skipped);
+                stopped = outcome == Outcome::Stop;
             }
-            if (invocation.has("verbose"))
+            if (skipped.empty() && invocation.has("verbose"))
                 writeAll(STDERR_FILENO, path + "  " + std::to_string(data.bytes.size()) + " bytes\n");
+            if (json) {
+                Json& f = files.emplace_back(objectOf(5));
+                addField(f, "name", textObject(nameBytes(file->entry.name), charset));
+                addField(f, "hostName", skipped.empty() ? Json(validUtf8(written)) : Json(nullptr));
+                addFileContents(f, data.bytes.size(), std::move(problems),
+                                hash ? std::optional<std::string>(sha256Hex(data.bytes)) : std::nullopt);
+                if (!skipped.empty()) addField(f, "skipped", skipped);
+            } else if (stopped) {
+                break;
+            }
         }
         for (const std::string& pattern : selection.unmatched) {
             complain(shownImage + ": no file " + printable(pattern));
             report.failed = true;
         }
+        if (json) report.text = jsonLine(object);
         return report;
     }
 
     enum class Outcome { Written, Skipped, Stop };
 
-    // A file into the folder; a failed write stops the run.
-    Outcome writeFile(const std::string& host, const std::string& path, const std::string& bytes, ImageReport& report) {
+    // A file into the folder; a failed write stops the run. Where it is
+    // not written, skipped says why.
+    Outcome writeFile(const std::string& host, const std::string& path, const std::string& bytes, ImageReport& report,
+                      std::string& skipped) {
         int error = 0;
         const OutputFolder::Result result = folder->writeWhole(host, bytes, invocation.has("force"), error);
         if (result == OutputFolder::Result::Written) return Outcome::Written;
         report.failed = true;
         switch (result) {
-        case OutputFolder::Result::Exists: complain(path + ": exists (use --force to replace)"); return Outcome::Skipped;
-        case OutputFolder::Result::IsFolder: complain(path + ": is a folder"); return Outcome::Skipped;
-        default: complain(path + ": " + std::strerror(error)); return Outcome::Stop;
+        case OutputFolder::Result::Exists: skipped = "exists"; break;
+        case OutputFolder::Result::IsFolder: skipped = "is a folder"; break;
+        default: skipped = std::strerror(error); break;
         }
+        complain(path + ": " + (result == OutputFolder::Result::Exists ? "exists (use --force to replace)" : skipped));
+        return result == OutputFolder::Result::Failed ? Outcome::Stop : Outcome::Skipped;
     }
 };
 
@@ -115,11 +145,16 @@ int extractFiles(const Invocation& invocation, const Glyphs& glyphs) {
     const std::vector<std::string>& operands = invocation.operands();
     const std::span<const std::string> image(operands.data(), 1);
     const std::span<const std::string> patterns(operands.data() + 1, operands.size() - 1);
-    return reportImages(image, glyphs, [&](NamedImage& named) { return run.extract(named, operands[0], patterns); });
+    RunForm form;
+    if (invocation.has("json")) form = {.bare = true, .failure = failureLine};
+    return reportImages(
+        image, glyphs, [&](NamedImage& named) { return run.extract(named, operands[0], patterns); }, form);
 }
 
 std::string checkExtract(const Invocation& invocation) {
     if (invocation.has("to-stdout") && (invocation.has("directory") || invocation.has("force")))
         return "--to-stdout writes no file: it takes no --directory or --force";
+    if (invocation.has("to-stdout") && invocation.has("json")) return "--to-stdout and --json go one at a time";
+    if (invocation.has("hash") && !invocation.has("json")) return "--hash with --extract needs --json";
     return {};
 }

@@ -12,7 +12,7 @@ namespace {
 
 constexpr const char* kListOptions[] = {"json", "hash", "recursive"};
 constexpr const char* kMapOptions[] = {"color", "json", "hash", "recursive"};
-constexpr const char* kExtractOptions[] = {"directory", "force", "to-stdout", "verbose"};
+constexpr const char* kExtractOptions[] = {"directory", "force", "to-stdout", "verbose", "json", "hash"};
 constexpr const char* kDisassembleOptions[] = {"start"};
 
 constexpr PlainMode kModes[] = {

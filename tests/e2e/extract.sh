@@ -58,6 +58,16 @@ rm out/ONE.prg
 "$T" -x rt.d64 -v -C out/ ONE 2>log.txt; rc=$?
 check "-v: the line of the file written" sh -c "[ $rc -eq 0 ] && [ \"\$(cat log.txt)\" = 'out/ONE.prg  1 bytes' ]"
 
+# --json: the report on standard output, one object; --hash the SHA-256s.
+rm -rf js && mkdir js && echo keep >js/ONE.prg
+"$T" -x rt.d64 -C js --json --hash ONE SHORT NONE >report.json 2>log.txt; rc=$?
+check "--json: status 1, one line that parses" sh -c "[ $rc -eq 1 ] && [ \$(wc -l <report.json) = 1 ] && jq -e . report.json >/dev/null"
+check "--json: the files, skipped where they exist" [ "$(jq -c '[.files[] | [.name.text, .hostName, .length, .skipped]]' report.json)" = \
+  '[["ONE",null,1,"exists"],["SHORT","js/SHORT.prg",253,null]]' ]
+check "--json --hash: the file's SHA-256 is sha256sum's" [ "$(jq -r '.files[1].sha256' report.json)" = "$(sha256sum <src/short | cut -d' ' -f1)" ]
+check "--json --hash: the image's SHA-256" [ "$(jq -r .sha256 report.json)" = "$(sha256sum <rt.d64 | cut -d' ' -f1)" ]
+check "--json: the lines on standard error still" sh -c "grep -qx 'tavik: js/ONE.prg: exists (use --force to replace)' log.txt && grep -qx 'tavik: rt.d64: no file NONE' log.txt"
+
 # Hostile names: every file stays in the output folder, under a name of
 # its own; the folder holds nothing else afterwards.
 make_image hostile.d64 hostile
@@ -126,6 +136,13 @@ check "disk full: status 1, the file that failed named" \
 check "disk full: the files before it whole, none after, no temporary file" \
   sh -c "[ \"\$(ls -A full | tr '\n' ' ')\" = 'ONE.prg SHORT.prg ' ] && cmp -s src/one full/ONE.prg && cmp -s src/short full/SHORT.prg"
 
+rm -rf full && mkdir full
+ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o /dev/null -e trace=write -e inject=write:error=ENOSPC:when=3 \
+  "$T" -x rt.d64 -C full --json 2>/dev/null >report.json
+check "disk full, --json: the file that failed and those after it skipped, with why" \
+  [ "$(jq -c '[.files[] | .skipped]' report.json)" = \
+    '[null,null,"No space left on device","not written: the run stopped at a write that failed","not written: the run stopped at a write that failed","not written: the run stopped at a write that failed"]' ]
+
 # A signal in the middle of a write removes the temporary file. (A job in
 # the background of a script starts with SIGINT ignored: it gets it back.)
 default_signals='import os, signal, sys
@@ -177,5 +194,8 @@ check "a chain that loops: status 3, its line" \
 check "a chain that loops: its two sectors' bytes" sh -c "[ \$(stat -c %s dmg/LONG.prg) = 508 ] && head -c 508 src/long | cmp -s - dmg/LONG.prg"
 "$T" -x damaged.d64 -C dmg LONG 2>log.txt; rc=$?
 check "a chain that loops and a name that exists: status 1" [ $rc -eq 1 ]
+"$T" -x damaged.d64 -C dmg --force --json LONG 2>/dev/null >report.json; rc=$?
+check "--json: a chain that loops, its problem object, status 3" \
+  sh -c "[ $rc -eq 3 ] && [ \"\$(jq -r '.files[0].problems[0].kind' report.json)\" = loop ] && [ \"\$(jq -r '.files[0].length' report.json)\" = 508 ]"
 
 finish

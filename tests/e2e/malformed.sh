@@ -79,8 +79,11 @@ tavik -d --start=-1 game              | --start takes an address from 0 to 65535
 tavik -d --start=0xg game             | --start takes an address from 0 to 65535, decimal or hex after $ or 0x, not '0xg'
 tavik -d --start= game                | --start takes an address from 0 to 65535, decimal or hex after $ or 0x, not ''
 tavik -d game --start                 | option '--start' needs a value
-tavik --json game                     | --json goes with --list or --map
-tavik --hash --json game              | --json goes with --list or --map
+tavik --json game                     | --json goes with --list, --map or --extract
+tavik --hash --json game              | --json goes with --list, --map or --extract
+tavik --basic --json game             | --json goes with --list, --map or --extract
+tavik -x game --json -O               | --to-stdout and --json go one at a time
+tavik -x game --hash                  | --hash with --extract needs --json
 tavik -r .                            | --recursive goes with --list or --map
 tavik --list --json                   | --list needs an image
 tavik --json=1 --list game            | unknown option '--json'
