@@ -1,5 +1,5 @@
 // Writes the demo image: a directory over two pages with every family of
-// file types, a BASIC program loaded at 2048, a machine-code program, a file
+// file types, a BASIC program loaded at 2049, a machine-code program, a file
 // that crosses tracks, a scratched entry and a track marked with a drive
 // error.
 #include <cstdio>
@@ -10,10 +10,11 @@
 namespace {
 
 // A small tokenized BASIC program: 10 PRINT "HELLO FROM TAVIK" / 20 GOTO 10,
-// saved from 2048 with the zero byte that comes before BASIC's start.
+// saved as a C64 saves every one, from 2049 (BASIC's start).
 std::string basicProgram() {
-    const std::string lines[][2] = {{"\x0a\x00", "\x99 \"HELLO FROM TAVIK\""}, {"\x14\x00", "\x89 10"}};
-    std::string p = {0x00, 0x08, 0x00};  // load address 2048, then the zero byte
+    const std::string lines[][2] = {{std::string("\x0a\x00", 2), "\x99 \"HELLO FROM TAVIK\""},
+                                    {std::string("\x14\x00", 2), "\x89 10"}};
+    std::string p = {0x01, 0x08};  // load address 2049
     int address = 0x0801;
     for (const auto& l : lines) {
         address += 2 + 2 + static_cast<int>(l[1].size()) + 1;
