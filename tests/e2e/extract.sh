@@ -126,10 +126,33 @@ check "--force: a dangling link replaced, nothing made where it led" \
 check "--force: the folder kept" sh -c "[ -d ex/OVER.prg ] && [ -z \"\$(ls -A ex/OVER.prg)\" ]"
 check "no temporary file left" sh -c "! ls -A ex | grep -q part"
 
+# part_write N: the place among a run's write calls of its first write into
+# the Nth temporary file (the runtime of a sanitized build writes on its own
+# too), found by a run under strace into a folder of its own.
+part_write() {
+  rm -rf probe && mkdir probe
+  ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o calls.txt -e trace=openat,write "$T" -x rt.d64 -C probe >/dev/null 2>&1
+  python3 - "$1" <<'PY'
+import re, sys
+want, parts, writes, fd = int(sys.argv[1]), 0, 0, None
+for line in open("calls.txt"):
+    m = re.search(r'openat\(\d+, "\.tavik-[^"]*\.part".* = (\d+)$', line)
+    if m:
+        parts += 1
+        fd = m.group(1) if parts == want else None
+    m = re.search(r'write\((\d+),', line)
+    if m:
+        writes += 1
+        if fd is not None and m.group(1) == fd:
+            print(writes)
+            break
+PY
+}
+
 # A disk that fills up during the third file's write: the two before stay,
 # the third is reported, no file after it is written, no temporary file.
 rm -rf full && mkdir full
-ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o /dev/null -e trace=write -e inject=write:error=ENOSPC:when=3 \
+ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o /dev/null -e trace=write -e inject=write:error=ENOSPC:when=$(part_write 3) \
   "$T" -x rt.d64 -C full 2>log.txt; rc=$?
 check "disk full: status 1, the file that failed named" \
   sh -c "[ $rc -eq 1 ] && [ \"\$(cat log.txt)\" = 'tavik: full/FULL.usr: No space left on device' ]"
@@ -137,7 +160,7 @@ check "disk full: the files before it whole, none after, no temporary file" \
   sh -c "[ \"\$(ls -A full | tr '\n' ' ')\" = 'ONE.prg SHORT.prg ' ] && cmp -s src/one full/ONE.prg && cmp -s src/short full/SHORT.prg"
 
 rm -rf full && mkdir full
-ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o /dev/null -e trace=write -e inject=write:error=ENOSPC:when=3 \
+ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o /dev/null -e trace=write -e inject=write:error=ENOSPC:when=$(part_write 3) \
   "$T" -x rt.d64 -C full --json 2>/dev/null >report.json
 check "disk full, --json: the file that failed and those after it skipped, with why" \
   [ "$(jq -c '[.files[] | .skipped]' report.json)" = \
@@ -148,10 +171,11 @@ check "disk full, --json: the file that failed and those after it skipped, with 
 default_signals='import os, signal, sys
 for s in (signal.SIGINT, signal.SIGQUIT, signal.SIGPIPE): signal.signal(s, signal.SIG_DFL)
 os.execvp(sys.argv[1], sys.argv[1:])'
+second=$(part_write 2)
 for sig in TERM INT HUP PIPE; do
   rm -rf sig && mkdir sig
   ASAN_OPTIONS=detect_leaks=0 python3 -c "$default_signals" strace -f -qq -o /dev/null -e trace=write \
-    -e inject=write:delay_enter=3000000:when=2 "$T" -x rt.d64 -C sig 2>/dev/null &
+    -e inject=write:delay_enter=3000000:when=$second "$T" -x rt.d64 -C sig 2>/dev/null &
   tracer=$!
   for i in $(seq 1 100); do ls -A sig | grep -q part && break; sleep 0.05; done
   pkill -"$sig" -P "$tracer" -x tavik
