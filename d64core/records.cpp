@@ -40,14 +40,6 @@ BamEntry bamEntryAt(const SectorBuffer& header, size_t offset) {
     return {header[offset], bytesAt<3>(header, offset + 1)};
 }
 
-uint8_t bamFreeCount(const SectorBuffer& header, int track) {
-    return bamEntryAt(header, headerField::kBamEntries * static_cast<size_t>(track)).freeCount;
-}
-
-bool bamMarksFree(const SectorBuffer& header, int track, int sector) {
-    return bamEntryAt(header, headerField::kBamEntries * static_cast<size_t>(track)).marksFree(sector);
-}
-
 DirectoryEntry entryOf(const SectorBuffer& s, int slot) {
     size_t at = slotOffset(slot);
     return {s[at + entryField::kType],

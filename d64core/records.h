@@ -52,8 +52,6 @@ namespace headerField {
 inline constexpr size_t kBamEntries = 4;  // track 1's entry; 4 bytes a track
 inline constexpr size_t kBamExtensions[] = {192, 172};  // track 36's, in the order they are tried
 }  // namespace headerField
-uint8_t bamFreeCount(const SectorBuffer& header, int track);
-bool bamMarksFree(const SectorBuffer& header, int track, int sector);
 
 // A directory sector holds eight 32-byte slots; slot 1's first two bytes are
 // the sector's link.

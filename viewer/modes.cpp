@@ -52,8 +52,6 @@ std::string goesWith(std::string_view option) {
 
 }  // namespace
 
-std::span<const PlainMode> plainModes() { return kModes; }
-
 std::string checkModes(const Invocation& invocation) {
     const PlainMode* mode = chosenMode(invocation);
     for (const PlainMode& other : kModes)

@@ -23,8 +23,6 @@ struct PlainMode {
     std::string (*check)(const Invocation& invocation) = nullptr;
 };
 
-std::span<const PlainMode> plainModes();
-
 // What makes the command line malformed as the modes see it ("" when
 // nothing does): two different modes, a mode without an image, an option
 // of a mode without it, several images without a mode that takes them.
