@@ -78,7 +78,7 @@ TEST(ProgramModes, NamesChooseFilesOfAnyTypeAndAnUnmatchedNameFails) {
     EXPECT_EQ(transcript(shown), "{$01}{dish}{swlc}{dish}{$0a}{$00}{lgrn}\"HELLO\"{$00}{$17}{dish}{del}{$00}{f2} "
                                  "10{$00}{$00}{$00}\n");
     shown = run(disk(), ProgramView::Basic, {"NOWHERE", "START", "S*", "X\\*"});
-    EXPECT_EQ(transcript(shown), "! tavik: d: no file NOWHERE\n! tavik: d: no file X\\*\n10 SYS2061\n");
+    EXPECT_EQ(transcript(shown), "10 SYS2061\n! tavik: d: no file NOWHERE\n! tavik: d: no file X\\*\n");
     EXPECT_TRUE(shown.failed);
     EXPECT_FALSE(shown.problems);
     // Directory art only when a name asks for it.
@@ -98,12 +98,14 @@ TEST(ProgramModes, WhatIsWrongWithAFileFollowsItsLines) {
     img.setErrorCode(1, 2, 5);
     const ProgramsShown shown = run(img, ProgramView::Basic);
     EXPECT_EQ(transcript(shown),
-              "! tavik: d: \"TINY\": no load address\n"
+              "\"TINY\":\n"
+              "! tavik: d: \"TINY\": no load address\n\n"
               "\"CUT\":\n10 PRINT\"A\n"
               "! tavik: d: \"CUT\": the program ends without its end mark\n\n"
               "\"LOOP\":\n16705 " + std::string(294, 'A') + "\n"
               "! tavik: d: \"LOOP\": crosses stored error 23 at 1/2\n"
-              "! tavik: d: \"LOOP\": chain loops at 1/3\n"
+              "! tavik: d: \"LOOP\": chain loops at 1/3\n\n"
+              "\"EMPTY\":\n"
               "! tavik: d: \"EMPTY\": no load address\n");
     EXPECT_TRUE(shown.problems);
     EXPECT_FALSE(shown.failed);
@@ -122,6 +124,14 @@ TEST(ProgramModes, DisassemblyFromAStartInsideEachFile) {
         EXPECT_EQ(transcript(shown), line);
         EXPECT_TRUE(shown.failed);
     }
+    // Addresses wrap at 65536: a file loaded at $FFFE holds $0000 on.
+    ImageBuilder wrapping;
+    wrapping.addFile({"HIGH", 130, std::string("\xfe\xff\xea\xea\x60", 5), {}, {}});
+    shown = run(wrapping, ProgramView::Disassembly, {}, 0x0000);
+    EXPECT_EQ(transcript(shown), "0000  60        RTS\n");
+    EXPECT_FALSE(shown.failed);
+    shown = run(wrapping, ProgramView::Disassembly, {}, 0x0001);
+    EXPECT_EQ(transcript(shown), "! tavik: d: \"HIGH\": start $0001 is outside the file\n");
     // A short file has no address at all.
     ImageBuilder img;
     img.addFile({"TINY", 130, "", {}, {}});

@@ -59,12 +59,14 @@ FileShown disassemblyOf(std::string_view bytes, Charset charset, std::optional<u
     const unsigned load = static_cast<uint8_t>(bytes[0]) | static_cast<uint8_t>(bytes[1]) << 8;
     const std::string_view code = bytes.substr(kLoadAddressLength);
     if (start) {
-        if (*start < load || *start - load >= code.size()) {
+        // The addresses of the file's bytes wrap at 65536 as the listing's do.
+        const size_t offset = static_cast<uint16_t>(*start - load);
+        if (offset >= code.size()) {
             shown.problems.push_back("start " + addressText(*start) + " is outside the file");
             shown.failed = true;
             return shown;
         }
-        shown.lines = asLines(disassemble(code.substr(*start - load), *start));
+        shown.lines = asLines(disassemble(code.substr(offset), *start));
     } else if (const std::optional<SysStart> sys = sysStartOf(bytes)) {
         shown.lines.emplace().push_back(listedLine(sys->line, charset));
         for (PlainLine& line : asLines(disassemble(code.substr(sys->target - load), sys->target)))
@@ -137,24 +139,20 @@ ProgramsShown showPrograms(std::span<const uint8_t> image, const ProgramRequest&
     const Selection selection =
         selectFiles(directory.entries, request.patterns, request.charset,
                     [&](const DirectoryEntry& entry) { return takenByDefault(request.view, entry); });
-    std::string errors;
-    for (const std::string& pattern : selection.unmatched) {
-        errors += std::string(prefix) + "no file " + printableArgument(pattern, glyphs.encoding()) + "\n";
-        out.failed = true;
-    }
-    if (!errors.empty()) out.parts.push_back({true, errors});
-
     const bool several = selection.files.size() > 1;
     bool first = true;
     for (const ListedEntry* listed : selection.files) {
         const FileData data = readFileData(disk, listed->entry.first, LinkRule::OffDisk);
         const FileShown shown = fileShown(request, data.bytes);
         const PlainLine name = quotedName(listed->entry, request.charset);
-        if (shown.lines) {
+        // Among several files each one has its heading, also one that has
+        // no lines (a program without a load address).
+        if (shown.lines || several) {
             std::string text = first ? "" : "\n";
             first = false;
             if (several) appendPlainLine(text, glyphs, PlainLine(name).add(":"));
-            for (const PlainLine& line : *shown.lines) appendFileLine(text, glyphs, line);
+            if (shown.lines)
+                for (const PlainLine& line : *shown.lines) appendFileLine(text, glyphs, line);
             out.parts.push_back({false, text});
         }
         std::string problems;
@@ -170,6 +168,13 @@ ProgramsShown showPrograms(std::span<const uint8_t> image, const ProgramRequest&
         out.problems = out.problems || !problems.empty();
         out.failed = out.failed || shown.failed;
     }
+    // The names that matched nothing come last, as --extract reports them.
+    std::string errors;
+    for (const std::string& pattern : selection.unmatched) {
+        errors += std::string(prefix) + "no file " + printableArgument(pattern, glyphs.encoding()) + "\n";
+        out.failed = true;
+    }
+    if (!errors.empty()) out.parts.push_back({true, errors});
     return out;
 }
 

@@ -160,9 +160,9 @@ check "a chain that loops: the bytes up to the loop" \
   sh -c "[ \"\$(cat out.txt)\" = \"\$(for i in \$(seq 254); do printf '{\$01}'; done)\" ]"
 check "a chain that loops: its line" errors_are "tavik: damaged: \"LONG\": chain loops at $track/$sector"
 run "a damaged program and a name that matches nothing" 1 -b damaged nothing '*'
-check "a damaged program and a name that matches nothing: every line" errors_are 'tavik: damaged: no file nothing' \
+check "a damaged program and a name that matches nothing: every line, the unmatched name last" errors_are \
   'tavik: damaged: "CUT": the program ends without its end mark' \
   "tavik: damaged: \"LONG\": chain loops at $track/$sector" \
-  'tavik: damaged: "LONG": the program ends without its end mark'
+  'tavik: damaged: "LONG": the program ends without its end mark' 'tavik: damaged: no file nothing'
 
 finish
