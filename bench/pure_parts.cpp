@@ -13,11 +13,11 @@
 #include "bench_image.h"
 #include "disk_json.h"
 #include "image_builder.h"
-#include "options.h"
+#include "app/options.h"
 #include "screens.h"
 #include "viewer.h"
-#include "scripted_host.h"
-#include "screen_renderer.h"
+#include "console/scripted_host.h"
+#include "console/screen_renderer.h"
 
 namespace {
 

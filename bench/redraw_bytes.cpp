@@ -17,8 +17,8 @@
 #include <ncursesw/curses.h>
 
 #include "bench_image.h"
-#include "glyphs.h"
-#include "terminal_host.h"
+#include "host/glyphs.h"
+#include "console/terminal_host.h"
 #include "viewer.h"
 
 namespace {

@@ -1,12 +1,12 @@
 // flawmark: the error adder's main sequence, its options and its program.
 #include "erroradd.h"
 
-#include "command_tail.h"
-#include "disk_format.h"
-#include "errorcodes.h"
-#include "name_resolution.h"
-#include "opened_image.h"
-#include "program.h"
+#include "host/command_tail.h"
+#include "disk/disk_format.h"
+#include "disk/errorcodes.h"
+#include "host/name_resolution.h"
+#include "disk/opened_image.h"
+#include "app/program.h"
 
 namespace {
 

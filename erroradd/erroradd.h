@@ -2,9 +2,9 @@
 // error.
 #pragma once
 
-#include "console.h"
-#include "options.h"
-#include "program.h"
+#include "console/console.h"
+#include "app/options.h"
+#include "app/program.h"
 
 // Runs the error adder on the console with the command line (the text after
 // the program's name, and --track and --error); returns the exit status.

@@ -1,5 +1,5 @@
 // flawmark's entry: the error adder on the terminal or redirected streams.
 #include "erroradd.h"
-#include "program.h"
+#include "app/program.h"
 
 int main(int argc, char** argv) { return runOnTerminal(argc, argv, errorAdderProgram()); }

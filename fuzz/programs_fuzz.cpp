@@ -12,15 +12,15 @@
 #include <cstdlib>
 #include <string>
 
-#include "ansi.h"
-#include "console.h"
+#include "console/ansi.h"
+#include "console/console.h"
 #include "erroradd.h"
-#include "disk_format.h"
-#include "key_decoder.h"
-#include "line_renderer.h"
-#include "records.h"
+#include "disk/disk_format.h"
+#include "console/key_decoder.h"
+#include "console/line_renderer.h"
+#include "disk/records.h"
 #include "renamer.h"
-#include "screen_renderer.h"
+#include "console/screen_renderer.h"
 #include "temp_files.h"
 #include "viewer.h"
 

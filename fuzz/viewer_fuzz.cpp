@@ -20,12 +20,12 @@
 
 #include "disk_json.h"
 #include "disk_map.h"
-#include "exit_status.h"
+#include "host/exit_status.h"
 #include "extract.h"
-#include "options.h"
+#include "app/options.h"
 #include "program_modes.h"
-#include "scripted_host.h"
-#include "sha256.h"
+#include "console/scripted_host.h"
+#include "host/sha256.h"
 #include "temp_files.h"
 #include "viewer.h"
 

@@ -6,13 +6,13 @@
 #include <array>
 #include <initializer_list>
 
-#include "command_tail.h"
-#include "disk_format.h"
-#include "glyphs.h"
-#include "name_resolution.h"
-#include "opened_image.h"
-#include "program.h"
-#include "records.h"
+#include "host/command_tail.h"
+#include "disk/disk_format.h"
+#include "host/glyphs.h"
+#include "host/name_resolution.h"
+#include "disk/opened_image.h"
+#include "app/program.h"
+#include "disk/records.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // zanto: gives a disk image a new disk name, in place.
 #pragma once
 
-#include "console.h"
-#include "options.h"
-#include "program.h"
+#include "console/console.h"
+#include "app/options.h"
+#include "app/program.h"
 
 // Runs the renamer on the console with the command line (the text after the
 // program's name, and --name); returns the exit status.

@@ -1,5 +1,5 @@
 // The host's own escape sequences and the checker that allows no other.
-#include "ansi.h"
+#include "console/ansi.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "binary_file.h"
+#include "host/binary_file.h"
 #include "test_image.h"
 
 namespace {

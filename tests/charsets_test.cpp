@@ -1,9 +1,9 @@
 // Bytes to code points in code page 437 and the two PETSCII sets.
-#include "charsets.h"
+#include "host/charsets.h"
 
 #include <gtest/gtest.h>
 
-#include "glyphs.h"
+#include "host/glyphs.h"
 
 namespace {
 

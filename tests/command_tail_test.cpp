@@ -1,6 +1,6 @@
 // The command tail: the text after the program's name, as typed and
 // upper-cased.
-#include "command_tail.h"
+#include "host/command_tail.h"
 
 #include <gtest/gtest.h>
 

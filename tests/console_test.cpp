@@ -1,6 +1,6 @@
 // The screen model's rules: print items, the fit and wrap rules, zones and
 // tabs, scrolling, control bytes, number texts, the key poll.
-#include "console.h"
+#include "console/console.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "screen_rows.h"
 #include "scripted_console.h"
-#include "scripted_host.h"
+#include "console/scripted_host.h"
 #include "test_image.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The walks of the file system on tricky directories and chains: what each
 // walk finds under each rule, and what the catalogue, the chain collection,
 // --list and --map make of it.
-#include "directory.h"
+#include "disk/directory.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include "image_builder.h"
 #include "listing.h"
 #include "screens.h"
-#include "scripted_host.h"
+#include "console/scripted_host.h"
 #include "test_image.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The 35-track format: zones, sector index and position, image kinds.
-#include "disk_format.h"
+#include "disk/disk_format.h"
 
 #include <gtest/gtest.h>
 

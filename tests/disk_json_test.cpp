@@ -17,7 +17,7 @@
 #include "image_builder.h"
 #include "in_temp_dir.h"
 #include "plain_run.h"
-#include "sha256.h"
+#include "host/sha256.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // A file's bytes along its chain: whole sectors, the last one as far as its
 // second byte says, and chains cut short.
-#include "file_data.h"
+#include "disk/file_data.h"
 
 #include <gtest/gtest.h>
 

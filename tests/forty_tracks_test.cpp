@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "bam.h"
+#include "disk/bam.h"
 #include "disk_map.h"
-#include "file_data.h"
+#include "disk/file_data.h"
 #include "image_builder.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Glyphs in UTF-8 and as ASCII stand-ins, and names in code page 437.
-#include "glyphs.h"
+#include "host/glyphs.h"
 
 #include <gtest/gtest.h>
 

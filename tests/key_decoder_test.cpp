@@ -1,5 +1,5 @@
 // Terminal and pipe bytes to keys, whole and split across reads.
-#include "key_decoder.h"
+#include "console/key_decoder.h"
 
 #include <gtest/gtest.h>
 

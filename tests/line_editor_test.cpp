@@ -1,6 +1,6 @@
 // The answer being typed: each key's operation on the editor, and the keys
 // that reach it through the console.
-#include "line_editor.h"
+#include "console/line_editor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Stream mode on a terminal of any width: the prompt and the answer as one
 // wrapped line, checked against a terminal model.
-#include "line_renderer.h"
+#include "console/line_renderer.h"
 
 #include <gtest/gtest.h>
 

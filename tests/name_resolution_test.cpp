@@ -1,6 +1,6 @@
 // Which file a name leads to: the exact spellings, then one match ignoring
 // case.
-#include "name_resolution.h"
+#include "host/name_resolution.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "run_error.h"
+#include "host/run_error.h"
 #include "test_image.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Each program's command lines: options, operands and what is malformed.
-#include "options.h"
+#include "app/options.h"
 
 #include <gtest/gtest.h>
 

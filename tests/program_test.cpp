@@ -1,9 +1,9 @@
 // Starting and ending a program: the standard report and the statuses.
-#include "program.h"
+#include "app/program.h"
 
 #include <gtest/gtest.h>
 
-#include "scripted_host.h"
+#include "console/scripted_host.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The records of a sector: links, the header, directory entries, load
 // addresses and file types.
-#include "records.h"
+#include "disk/records.h"
 
 #include <gtest/gtest.h>
 
-#include "errorcodes.h"
+#include "disk/errorcodes.h"
 
 namespace {
 

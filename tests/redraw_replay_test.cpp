@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "image_builder.h"
-#include "options.h"
+#include "app/options.h"
 #include "in_temp_dir.h"
-#include "screen_renderer.h"
-#include "scripted_host.h"
+#include "console/screen_renderer.h"
+#include "console/scripted_host.h"
 #include "terminal_model.h"
 #include "viewer.h"
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "program_run.h"
-#include "scripted_host.h"
+#include "console/scripted_host.h"
 #include "test_image.h"
 
 namespace {

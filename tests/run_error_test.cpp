@@ -1,5 +1,5 @@
 // Run errors: their numbers, messages and the errno mapping.
-#include "run_error.h"
+#include "host/run_error.h"
 
 #include <gtest/gtest.h>
 

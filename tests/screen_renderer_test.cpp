@@ -1,9 +1,9 @@
 // Screen frames to bytes: the cheapest moves between changed cells.
-#include "screen_renderer.h"
+#include "console/screen_renderer.h"
 
 #include <gtest/gtest.h>
 
-#include "ansi.h"
+#include "console/ansi.h"
 #include "scripted_console.h"
 
 namespace {

@@ -1,12 +1,12 @@
 // Sectors read from an image file, one open each, and from its bytes.
-#include "sector_source.h"
+#include "disk/sector_source.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <span>
 
-#include "run_error.h"
+#include "host/run_error.h"
 #include "test_image.h"
 
 namespace {

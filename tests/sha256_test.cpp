@@ -1,6 +1,6 @@
 // SHA-256 through Nettle: the digests of the standard's examples, given
 // whole and in pieces of any size.
-#include "sha256.h"
+#include "host/sha256.h"
 
 #include <gtest/gtest.h>
 

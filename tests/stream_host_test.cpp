@@ -1,9 +1,9 @@
 // The stream host: text in order, glyphs in the locale's encoding.
-#include "stream_host.h"
+#include "console/stream_host.h"
 
 #include <gtest/gtest.h>
 
-#include "ansi.h"
+#include "console/ansi.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The stream transcript: the text in order and its column.
-#include "stream_transcript.h"
+#include "console/stream_transcript.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Number conversion and the byte-string operations.
-#include "text.h"
+#include "host/text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Strict UTF-8: text made valid, each byte that is no UTF-8 replaced.
-#include "utf8.h"
+#include "host/utf8.h"
 
 #include <gtest/gtest.h>
 

@@ -16,16 +16,16 @@
 #include <vector>
 
 #include "image_builder.h"
-#include "records.h"
+#include "disk/records.h"
 #include "screens.h"
-#include "scripted_host.h"
+#include "console/scripted_host.h"
 #include "in_temp_dir.h"
 #include "test_image.h"
 #include "disk_reports.h"
 #include "viewer.h"
 #include "viewer_run.h"
-#include "glyphs.h"
-#include "options.h"
+#include "host/glyphs.h"
+#include "app/options.h"
 
 namespace {
 

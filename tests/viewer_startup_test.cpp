@@ -9,7 +9,7 @@
 
 #include "image_builder.h"
 #include "screens.h"
-#include "scripted_host.h"
+#include "console/scripted_host.h"
 #include "in_temp_dir.h"
 #include "test_image.h"
 #include "viewer.h"

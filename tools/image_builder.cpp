@@ -6,7 +6,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "records.h"
+#include "disk/records.h"
 
 size_t ImageBuilder::indexOf(int track, int sector) const {
     return static_cast<size_t>(format_->sectorIndex(track, sector));

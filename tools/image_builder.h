@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "disk_format.h"
+#include "disk/disk_format.h"
 
 class ImageBuilder {
 public:

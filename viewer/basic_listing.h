@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "charsets.h"
+#include "host/charsets.h"
 #include "plain_report.h"
 
 struct BasicLine {

@@ -1,7 +1,7 @@
 // The problems of a chain and their lines.
 #include "chain_problems.h"
 
-#include "errorcodes.h"
+#include "disk/errorcodes.h"
 #include "texts.h"
 
 std::string placeText(TrackSector at) { return std::to_string(at.track) + "/" + std::to_string(at.sector); }

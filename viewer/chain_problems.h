@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "charsets.h"
-#include "directory.h"
+#include "host/charsets.h"
+#include "disk/directory.h"
 #include "plain_report.h"
 
 enum class ChainProblemKind { CrossesError, Loop, LeadsOffDisk, StartsOffDisk };

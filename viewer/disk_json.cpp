@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "records.h"
-#include "utf8.h"
+#include "disk/records.h"
+#include "host/utf8.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-#include "charsets.h"
+#include "host/charsets.h"
 #include "disk_map.h"
 #include "json_values.h"
 #include "listing.h"

@@ -5,8 +5,8 @@
 
 #include <string_view>
 
-#include "records.h"
-#include "text.h"
+#include "disk/records.h"
+#include "host/text.h"
 
 // Where the lines go: the screen's print items, or plain lines.
 class DiskLinesOut {

@@ -2,12 +2,12 @@
 // of each sector, and the problem lines.
 #include "disk_map.h"
 
-#include "ansi.h"
-#include "bam.h"
+#include "console/ansi.h"
+#include "disk/bam.h"
 #include "chain_problems.h"
-#include "directory.h"
-#include "errorcodes.h"
-#include "records.h"
+#include "disk/directory.h"
+#include "disk/errorcodes.h"
+#include "disk/records.h"
 #include "texts.h"
 
 namespace {

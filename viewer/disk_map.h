@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "charsets.h"
-#include "directory.h"
-#include "disk_format.h"
+#include "host/charsets.h"
+#include "disk/directory.h"
+#include "disk/disk_format.h"
 #include "disk_problems.h"
-#include "glyphs.h"
+#include "host/glyphs.h"
 #include "plain_report.h"
 
 struct DiskMap {

@@ -9,7 +9,7 @@
 #include "disk_map.h"
 #include "listing.h"
 #include "plain_report.h"
-#include "sha256.h"
+#include "host/sha256.h"
 #include "texts.h"
 
 namespace {

@@ -3,8 +3,8 @@
 // form or, with --json, as its object on a line; --hash adds the SHA-256s.
 #pragma once
 
-#include "glyphs.h"
-#include "options.h"
+#include "host/glyphs.h"
+#include "app/options.h"
 
 // For each image, its listing on standard output; the images that cannot
 // be listed each with a line on standard error. Returns the exit status (1

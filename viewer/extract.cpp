@@ -9,17 +9,17 @@
 #include <vector>
 
 #include "chain_problems.h"
-#include "file_data.h"
+#include "disk/file_data.h"
 #include "file_selection.h"
 #include "host_names.h"
 #include "json_values.h"
 #include "output_folder.h"
-#include "sha256.h"
-#include "utf8.h"
+#include "host/sha256.h"
+#include "host/utf8.h"
 #include "plain_report.h"
 #include "texts.h"
-#include "exit_status.h"
-#include "write_all.h"
+#include "host/exit_status.h"
+#include "host/write_all.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // standard output, with every damaged chain reported.
 #pragma once
 
-#include "glyphs.h"
-#include "options.h"
+#include "host/glyphs.h"
+#include "app/options.h"
 
 // The exit status: 1 after any failure (a folder or an image that cannot be
 // used, a NAME that matches nothing, a name that exists, a write that

@@ -1,8 +1,8 @@
 // Names as text, their patterns, and the files they choose.
 #include "file_selection.h"
 
-#include "glyphs.h"
-#include "utf8.h"
+#include "host/glyphs.h"
+#include "host/utf8.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "charsets.h"
-#include "directory.h"
+#include "host/charsets.h"
+#include "disk/directory.h"
 
 // A file's name as text, for matching and for the name of the file it is
 // written to: the UTF-8 of its name bytes up to the first 160, each through

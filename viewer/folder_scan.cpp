@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "text.h"
+#include "host/text.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Disk files' names made safe as names in a folder, and numbered apart.
 #include "host_names.h"
 
-#include "records.h"
+#include "disk/records.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The JSON form's shared objects and its lines.
 #include "json_values.h"
 
-#include "text.h"
-#include "utf8.h"
+#include "host/text.h"
+#include "host/utf8.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "charsets.h"
+#include "host/charsets.h"
 #include "chain_problems.h"
 #include "disk_problems.h"
 #include "plain_report.h"

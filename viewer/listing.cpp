@@ -1,13 +1,13 @@
 // tavik --list: the disk's lines and its catalogue as plain text.
 #include "listing.h"
 
-#include "bam.h"
+#include "disk/bam.h"
 
-#include "directory.h"
+#include "disk/directory.h"
 #include "disk_lines.h"
-#include "file_data.h"
+#include "disk/file_data.h"
 #include "screens.h"
-#include "sha256.h"
+#include "host/sha256.h"
 
 namespace {
 

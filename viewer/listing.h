@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "charsets.h"
-#include "directory.h"
-#include "glyphs.h"
+#include "host/charsets.h"
+#include "disk/directory.h"
+#include "host/glyphs.h"
 #include "plain_report.h"
-#include "sector_source.h"
+#include "disk/sector_source.h"
 
 // What a file's chain holds, walked by the map's rule: the bytes that
 // --extract writes.

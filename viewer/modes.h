@@ -6,8 +6,8 @@
 #include <span>
 #include <string>
 
-#include "glyphs.h"
-#include "options.h"
+#include "host/glyphs.h"
+#include "app/options.h"
 
 struct PlainMode {
     const char* option;  // its long option, which chooses it

@@ -9,8 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "ignored_signals.h"
-#include "write_all.h"
+#include "host/ignored_signals.h"
+#include "host/write_all.h"
 
 namespace {
 

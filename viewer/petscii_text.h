@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "charsets.h"
+#include "host/charsets.h"
 #include "plain_report.h"
 
 // Whether the C64 takes the byte as a control code (0..31, 128..159), not

@@ -4,12 +4,12 @@
 #include <cstring>
 #include <unistd.h>
 
-#include "command_tail.h"
-#include "exit_status.h"
+#include "host/command_tail.h"
+#include "host/exit_status.h"
 #include "folder_scan.h"
-#include "name_resolution.h"
+#include "host/name_resolution.h"
 #include "texts.h"
-#include "write_all.h"
+#include "host/write_all.h"
 
 namespace {
 

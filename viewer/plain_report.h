@@ -10,11 +10,11 @@
 #include <string_view>
 #include <vector>
 
-#include "charsets.h"
-#include "glyphs.h"
-#include "opened_image.h"
-#include "options.h"
-#include "text.h"
+#include "host/charsets.h"
+#include "host/glyphs.h"
+#include "disk/opened_image.h"
+#include "app/options.h"
+#include "host/text.h"
 
 // A line of bytes, each with the character set it is shown in.
 struct PlainLine {

@@ -7,17 +7,17 @@
 
 #include "basic_listing.h"
 #include "chain_problems.h"
-#include "directory.h"
+#include "disk/directory.h"
 #include "disassembler.h"
-#include "file_data.h"
+#include "disk/file_data.h"
 #include "file_selection.h"
 #include "petscii_text.h"
 #include "plain_report.h"
-#include "records.h"
-#include "sector_source.h"
+#include "disk/records.h"
+#include "disk/sector_source.h"
 #include "sys_line.h"
 #include "texts.h"
-#include "write_all.h"
+#include "host/write_all.h"
 
 namespace {
 

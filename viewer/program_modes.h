@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "charsets.h"
-#include "glyphs.h"
-#include "options.h"
+#include "host/charsets.h"
+#include "host/glyphs.h"
+#include "app/options.h"
 
 enum class ProgramView { Basic, Text, Disassembly };
 

@@ -1,8 +1,8 @@
 // The viewer's steps and the helpers its screens share.
 #pragma once
 
-#include "console.h"
-#include "directory.h"
+#include "console/console.h"
+#include "disk/directory.h"
 #include "texts.h"
 #include "viewer_state.h"
 

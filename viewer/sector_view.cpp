@@ -2,7 +2,7 @@
 // dump, and the single-key commands that move it.
 #include "screens.h"
 
-#include "errorcodes.h"
+#include "disk/errorcodes.h"
 
 namespace {
 

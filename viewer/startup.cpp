@@ -1,8 +1,8 @@
 // The viewer's start: its tables, the banner, the image's name, its length
 // and error block; and the report that ends a run on any run error.
-#include "command_tail.h"
-#include "name_resolution.h"
-#include "opened_image.h"
+#include "host/command_tail.h"
+#include "host/name_resolution.h"
+#include "disk/opened_image.h"
 #include "screens.h"
 
 Step startViewer(Console& console, ViewerState& state, std::string_view commandLine) {

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "records.h"
+#include "disk/records.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "charsets.h"
-#include "console.h"
-#include "options.h"
-#include "run_error.h"
-#include "text.h"
+#include "host/charsets.h"
+#include "console/console.h"
+#include "app/options.h"
+#include "host/run_error.h"
+#include "host/text.h"
 
 // The message for an image of a length the viewer does not take.
 inline constexpr std::string_view kUnsupportedImage = "Unsupported or Damaged Disk Image.";

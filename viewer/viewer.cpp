@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "modes.h"
-#include "program.h"
+#include "app/program.h"
 #include "screens.h"
 
 namespace {

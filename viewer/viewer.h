@@ -1,9 +1,9 @@
 // tavik: the disk image viewer.
 #pragma once
 
-#include "console.h"
-#include "options.h"
-#include "program.h"
+#include "console/console.h"
+#include "app/options.h"
+#include "app/program.h"
 
 // Runs the viewer on the console with the command line (the text after the
 // program's name); returns the exit status.

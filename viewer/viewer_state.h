@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "charsets.h"
-#include "disk_format.h"
-#include "records.h"
-#include "sector_source.h"
-#include "text.h"
+#include "host/charsets.h"
+#include "disk/disk_format.h"
+#include "disk/records.h"
+#include "disk/sector_source.h"
+#include "host/text.h"
 
 constexpr int kMaxFiles = 144;       // 18 directory sectors of 8 slots
 constexpr int kLinesPerPage = 16;

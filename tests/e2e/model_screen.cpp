@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "glyphs.h"
+#include "host/glyphs.h"
 #include "erroradd.h"
-#include "program.h"
+#include "app/program.h"
 #include "renamer.h"
-#include "scripted_host.h"
+#include "console/scripted_host.h"
 #include "viewer.h"
 
 namespace {

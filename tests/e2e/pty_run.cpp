@@ -22,7 +22,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "ansi.h"
+#include "console/ansi.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <utility>
 
-#include "scripted_host.h"
+#include "console/scripted_host.h"
 
 class HookedHost : public ScriptedHost {
 public:

@@ -4,10 +4,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "exit_status.h"
-#include "glyphs.h"
+#include "host/exit_status.h"
+#include "host/glyphs.h"
 #include "modes.h"
-#include "options.h"
+#include "app/options.h"
 #include "temp_files.h"
 #include "viewer.h"
 

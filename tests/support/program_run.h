@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "program.h"
+#include "app/program.h"
 
 struct ProgramRun {
     int status;

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include "console_host.h"
+#include "console/console_host.h"
 
 const std::string kBlankRow(kColumns, ' ');
 const std::string kRule(kColumns, '\xc4');

@@ -2,8 +2,8 @@
 // directly.
 #pragma once
 
-#include "console.h"
-#include "scripted_host.h"
+#include "console/console.h"
+#include "console/scripted_host.h"
 
 struct ScriptedConsole {
     // The cursor starts on startRow, as a terminal's prompt would leave it.

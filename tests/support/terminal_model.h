@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console_host.h"
+#include "console/console_host.h"
 
 class TerminalModel {
 public:

@@ -1,7 +1,7 @@
 // Small images and run-error numbers for the tests.
 #include "test_image.h"
 
-#include "run_error.h"
+#include "host/run_error.h"
 
 std::string imageBytes(int32_t length, const std::string& name) {
     std::string bytes(static_cast<size_t>(length), '\0');

@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
-#include "console.h"
+#include "console/console.h"
 #include "screen_rows.h"
 #include "hooked_host.h"
-#include "options.h"
-#include "scripted_host.h"
+#include "app/options.h"
+#include "console/scripted_host.h"
 
 constexpr int kStillWaiting = -1;  // the status of a run stopped at a wait
 constexpr uint8_t kMarker = 16;

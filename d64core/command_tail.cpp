@@ -1,9 +1,0 @@
-// The command tail, as typed and upper-cased.
-#include "command_tail.h"
-
-Text typedTail(std::string_view commandLine) {
-    const size_t start = commandLine.find_first_not_of(' ');
-    return start == std::string_view::npos ? Text() : Text(commandLine.substr(start));
-}
-
-Text commandTail(std::string_view commandLine) { return upperCase(typedTail(commandLine)); }

@@ -1,0 +1,61 @@
+// Where the sectors of an image come from: the image file, opened, read
+// and closed again for each sector (what the screens read, so that no file
+// stays open while a person looks), or the image held in memory from one
+// read (what the plain modes read, one state of the file).
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "disk/disk_format.h"
+
+class SectorSource {
+public:
+    virtual ~SectorSource() = default;
+    virtual const DiskFormat& format() const = 0;
+    // The sector at track and sector (tracks from 1, sectors from 0, a
+    // sector number above the track's highest counting on into the next
+    // track). A place whose index lies behind the disk's last sector is on
+    // no disk: 256 zero bytes, never the error block stored behind them.
+    // Failures of the file are RunErrors of the file layer.
+    virtual SectorBuffer sector(int track, int sector) const = 0;
+    SectorBuffer sector(TrackSector at) const { return sector(at.track, at.sector); }
+};
+
+// The image file at path: each sector read on its own, the file opened
+// read-only and closed again (also for a place behind the disk, so that a
+// removed image fails at once); bytes behind the end of the file read as 0.
+// That the image is a regular file is checked once, when a run begins, not
+// at each read.
+class ImageFile : public SectorSource {
+public:
+    ImageFile(std::string path, const DiskFormat& format) : path_(std::move(path)), format_(&format) {}
+    const DiskFormat& format() const override { return *format_; }
+    SectorBuffer sector(int track, int sector) const override;
+    using SectorSource::sector;
+    // The error block behind the sectors, one code per sector, in one read.
+    ErrorBlock errorBlock() const;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    const DiskFormat* format_;
+};
+
+// An image's bytes in memory (the sectors, and the error block where the
+// image has one; bytes behind their end read as 0).
+class ImageBytes : public SectorSource {
+public:
+    ImageBytes(std::span<const uint8_t> bytes, const DiskFormat& format) : bytes_(bytes), format_(&format) {}
+    const DiskFormat& format() const override { return *format_; }
+    SectorBuffer sector(int track, int sector) const override;
+    using SectorSource::sector;
+    // The stored codes, one per sector in index order; nullptr where the
+    // bytes hold no error block.
+    const uint8_t* errorCodes() const;
+
+private:
+    std::span<const uint8_t> bytes_;
+    const DiskFormat* format_;
+};
