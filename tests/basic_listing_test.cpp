@@ -1,6 +1,6 @@
 // BASIC V2 programs as LIST prints them: tokenised lines against their text
 // worked out by hand, and how a program's lines are read and where they end.
-#include "basic_listing.h"
+#include "c64/basic_listing.h"
 
 #include <gtest/gtest.h>
 

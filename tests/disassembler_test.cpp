@@ -1,7 +1,7 @@
 // 6502 code as listing lines: every addressing mode, branches both ways,
 // undocumented opcodes, an instruction cut off by the end, addresses that
 // wrap.
-#include "disassembler.h"
+#include "c64/disassembler.h"
 
 #include <gtest/gtest.h>
 

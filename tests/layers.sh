@@ -4,29 +4,21 @@
 # c64; app), so the include graph has no arrow running back up.
 set -u
 cd "$(dirname "$0")/../d64core" || exit 1
-allowed() { # allowed LAYER: the layers LAYER may include
-  case $1 in
-  host) echo "host" ;;
-  disk) echo "host disk" ;;
-  console) echo "host console" ;;
-  c64) echo "host disk c64" ;;
-  app) echo "host disk console c64 app" ;;
-  esac
-}
-bad=0
-for layer in host disk console c64 app; do
-  [ -d "$layer" ] || continue
-  while IFS=: read -r file _ line; do
-    target=$(sed -n 's/.*#include "\([a-z0-9_]*\)\/.*/\1/p' <<<"$line")
-    if [ -z "$target" ]; then
-      echo "FAILED: $file includes without a layer: $line"; bad=$((bad + 1))
-    elif ! grep -qw "$target" <<<"$(allowed "$layer")"; then
-      echo "FAILED: $file ($layer) includes $target: $line"; bad=$((bad + 1))
-    fi
-  done < <(grep -rn '#include "' "$layer")
-done
-for file in *.h *.cpp; do
-  [ -e "$file" ] && { echo "FAILED: $file is in no layer"; bad=$((bad + 1)); }
-done
-[ $bad -eq 0 ] && echo "1 passed, 0 failed" || echo "0 passed, 1 failed"
-[ $bad -eq 0 ]
+stray=$(find . -maxdepth 1 -name '*.h' -o -maxdepth 1 -name '*.cpp')
+grep -rn '#include "' host disk console c64 app | awk -v stray="$stray" '
+  BEGIN {
+    allowed["host"] = " host "
+    allowed["disk"] = " host disk "
+    allowed["console"] = " host console "
+    allowed["c64"] = " host disk c64 "
+    allowed["app"] = " host disk console c64 app "
+    if (stray != "") { print "FAILED: in no layer: " stray; bad++ }
+  }
+  {
+    split($0, where, ":"); layer = where[1]; sub(/\/.*/, "", layer)
+    target = $0; sub(/^[^"]*"/, "", target)
+    if (target !~ /\//) { print "FAILED: " where[1] " includes without a layer: " $0; bad++; next }
+    sub(/\/.*/, "", target)
+    if (index(allowed[layer], " " target " ") == 0) { print "FAILED: " where[1] " (" layer ") includes " target; bad++ }
+  }
+  END { if (bad) { print "0 passed, 1 failed"; exit 1 } print "1 passed, 0 failed" }'

@@ -1,6 +1,6 @@
 // The SYS line of a machine-code program started from BASIC: which files
 // have one, and where their code starts.
-#include "sys_line.h"
+#include "c64/sys_line.h"
 
 #include <gtest/gtest.h>
 

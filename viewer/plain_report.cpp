@@ -20,19 +20,6 @@ Text withoutTrailingBlanks(Text line) {
 
 }  // namespace
 
-std::string plainLineText(const Glyphs& glyphs, const PlainLine& line) {
-    std::string shown;
-    glyphs.append(shown, {reinterpret_cast<const uint8_t*>(line.text.data()), line.text.size()},
-                  {reinterpret_cast<const uint8_t*>(line.sets.data()), line.sets.size()});
-    while (!shown.empty() && shown.back() == ' ') shown.pop_back();
-    return shown;
-}
-
-void appendPlainLine(std::string& out, const Glyphs& glyphs, const PlainLine& line) {
-    out += plainLineText(glyphs, line);
-    out += '\n';
-}
-
 std::span<const uint8_t> wholeImage(NamedImage& image, std::vector<uint8_t>& buffer) {
     buffer.resize(static_cast<size_t>(image.length));
     image.file.readInto(1, buffer.data(), buffer.size());

@@ -12,31 +12,10 @@
 
 #include "host/charsets.h"
 #include "host/glyphs.h"
+#include "host/plain_line.h"
 #include "disk/opened_image.h"
 #include "app/options.h"
 #include "host/text.h"
-
-// A line of bytes, each with the character set it is shown in.
-struct PlainLine {
-    Text text;
-    std::string sets;
-    PlainLine& add(std::string_view bytes, Charset charset = Charset::Cp437) {
-        text += bytes;
-        sets.append(bytes.size(), static_cast<char>(charset));
-        return *this;
-    }
-    PlainLine& add(const PlainLine& other) {
-        text += other.text;
-        sets += other.sets;
-        return *this;
-    }
-};
-
-// The line's glyphs without the blanks that end it (a blank is a blank in
-// whatever set it is shown).
-std::string plainLineText(const Glyphs& glyphs, const PlainLine& line);
-// The same, and a line end.
-void appendPlainLine(std::string& out, const Glyphs& glyphs, const PlainLine& line);
 
 // An image named on the command line, found and checked as the viewer
 // finds and checks its argument: of a length the viewer takes (its layout),

@@ -5,17 +5,17 @@
 #include <charconv>
 #include <unistd.h>
 
-#include "basic_listing.h"
+#include "c64/basic_listing.h"
 #include "chain_problems.h"
 #include "disk/directory.h"
-#include "disassembler.h"
+#include "c64/disassembler.h"
 #include "disk/file_data.h"
 #include "file_selection.h"
-#include "petscii_text.h"
+#include "c64/petscii_text.h"
 #include "plain_report.h"
 #include "disk/records.h"
 #include "disk/sector_source.h"
-#include "sys_line.h"
+#include "c64/sys_line.h"
 #include "texts.h"
 #include "host/write_all.h"
 
@@ -95,14 +95,6 @@ bool takenByDefault(ProgramView view, const DirectoryEntry& entry) {
     return view == ProgramView::Text ? kind == "SEQ" || kind == "USR" : kind == "PRG";
 }
 
-// A line of a file: its glyphs, blanks at its end kept (they are the
-// file's), and a line end.
-void appendFileLine(std::string& out, const Glyphs& glyphs, const PlainLine& line) {
-    glyphs.append(out, {reinterpret_cast<const uint8_t*>(line.text.data()), line.text.size()},
-                  {reinterpret_cast<const uint8_t*>(line.sets.data()), line.sets.size()});
-    out += '\n';
-}
-
 int runPrograms(const Invocation& invocation, const Glyphs& glyphs, ProgramView view) {
     const std::vector<std::string>& operands = invocation.operands();
     ProgramRequest request;
@@ -152,7 +144,7 @@ ProgramsShown showPrograms(std::span<const uint8_t> image, const ProgramRequest&
             first = false;
             if (several) appendPlainLine(text, glyphs, PlainLine(name).add(":"));
             if (shown.lines)
-                for (const PlainLine& line : *shown.lines) appendFileLine(text, glyphs, line);
+                for (const PlainLine& line : *shown.lines) appendPlainLine(text, glyphs, line, TrailingBlanks::Kept);
             out.parts.push_back({false, text});
         }
         std::string problems;
