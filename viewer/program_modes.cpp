@@ -9,6 +9,7 @@
 #include "chain_problems.h"
 #include "disk/directory.h"
 #include "c64/disassembler.h"
+#include "c64/load_address.h"
 #include "disk/file_data.h"
 #include "file_selection.h"
 #include "c64/petscii_text.h"
@@ -20,8 +21,6 @@
 #include "host/write_all.h"
 
 namespace {
-
-constexpr size_t kLoadAddressLength = 2;
 
 // What one file gives: its lines (none at all when it has no section) and
 // what is wrong with its bytes, each as the end of a line after its name.
@@ -39,11 +38,11 @@ std::vector<PlainLine> asLines(const std::vector<std::string>& texts) {
 
 FileShown basicOf(std::string_view bytes, Charset charset) {
     FileShown shown;
-    if (bytes.size() < kLoadAddressLength) {
+    if (!loadAddressOf(bytes)) {
         shown.problems.push_back("no load address");
         return shown;
     }
-    const BasicProgram program = basicProgramOf(bytes.substr(kLoadAddressLength));
+    const BasicProgram program = basicProgramOf(loadedBytes(bytes));
     shown.lines.emplace();
     for (const BasicLine& line : program.lines) shown.lines->push_back(listedLine(line, charset));
     if (!program.endMark) shown.problems.push_back("the program ends without its end mark");
@@ -52,12 +51,13 @@ FileShown basicOf(std::string_view bytes, Charset charset) {
 
 FileShown disassemblyOf(std::string_view bytes, Charset charset, std::optional<uint16_t> start) {
     FileShown shown;
-    if (bytes.size() < kLoadAddressLength) {
+    const std::optional<uint16_t> address = loadAddressOf(bytes);
+    if (!address) {
         shown.problems.push_back("no load address");
         return shown;
     }
-    const unsigned load = static_cast<uint8_t>(bytes[0]) | static_cast<uint8_t>(bytes[1]) << 8;
-    const std::string_view code = bytes.substr(kLoadAddressLength);
+    const unsigned load = *address;
+    const std::string_view code = loadedBytes(bytes);
     if (start) {
         // The addresses of the file's bytes wrap at 65536 as the listing's do.
         const size_t offset = static_cast<uint16_t>(*start - load);
