@@ -123,6 +123,25 @@ TEST_F(Extract, TypesNamesBytesProblemsAndStatus) {
          "tavik: game.d64: \"OFF\": link at 1/3 leads off the disk to 36/0\n"
          "tavik: game.d64: \"SCRATCHED\": crosses stored error 23 at 1/5\n",
          3},
+        {"a folder in the way: never replaced, never the hint to --force",
+         [&](ImageBuilder& b) {
+             b.addFile({"ONE", 130, "1", {}, {}});
+             b.addFile({"TWO", 130, "2", {}, {}});
+             std::filesystem::create_directory("out/ONE.prg");
+         },
+         {},
+         {{"ONE.prg", ""}, {"TWO.prg", "2"}},
+         "tavik: out/ONE.prg: is a folder\n",
+         1},
+        {"a folder in the way, with --force",
+         [&](ImageBuilder& b) {
+             b.addFile({"ONE", 130, "1", {}, {}});
+             std::filesystem::create_directory("out/ONE.prg");
+         },
+         {"--force"},
+         {{"ONE.prg", ""}},
+         "tavik: out/ONE.prg: is a folder\n",
+         1},
         {"a NAME that matches nothing wins over a problem",
          [&](ImageBuilder& b) {
              b.addFile({"ONE", 130, "1", {}, {}});
