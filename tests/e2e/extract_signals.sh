@@ -84,13 +84,19 @@ ways[renamed]="-e inject=openat:error=EOPNOTSUPP:when=$unnamed_open"
 ways[linked]="${ways[renamed]} -e inject=renameat2:error=EINVAL"
 ways[inplace]="${ways[linked]} -e inject=linkat:error=EPERM"
 
-# Each way without a signal: every file whole, nothing else; in place,
-# one line says so.
+# Each way without a signal: the last file put in place as the way does
+# it, every file whole, nothing else; in place, one line says so.
+declare -A last_call=(
+  [unnamed]='^\d+ +linkat\(AT_FDCWD, "/proc/self/fd/\d+", \d+, "LAST.prg", AT_SYMLINK_FOLLOW\) = 0$'
+  [renamed]='^\d+ +renameat2\(\d+, "\.tavik-\d+-\d+\.part", \d+, "LAST.prg", RENAME_NOREPLACE\) = 0$'
+  [linked]='^\d+ +linkat\(\d+, "\.tavik-\d+-\d+\.part", \d+, "LAST.prg", 0\) = 0$'
+  [inplace]='^\d+ +openat\(\d+, "LAST.prg", O_WRONLY\|O_CREAT\|O_EXCL\|O_CLOEXEC, 0666\) = \d+$')
 for way in unnamed renamed linked inplace; do
   rm -rf out && mkdir out
   # shellcheck disable=SC2086
-  traced -o /dev/null ${ways[$way]} -- 2>log.txt; rc=$?
+  traced -o calls.txt ${ways[$way]} -- 2>log.txt; rc=$?
   check "$way: status 0, every file whole, no temporary file" ended $rc 0 ONE.prg=one LONG.prg=long LAST.prg=last
+  check "$way: the last file put in place as the way does it" grep -qP "${last_call[$way]}" calls.txt
   if [ $way = inplace ]; then
     check "$way: one line says so" [ "$(cat log.txt)" = \
       "tavik: out: files are written under their own names: this file system can neither link a file nor rename one without replacing" ]
