@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -76,11 +77,20 @@ TEST_F(Extract, TypesNamesBytesProblemsAndStatus) {
          [&](ImageBuilder& b) { b.addFile({"-----", 128, "art", {}, {}}); }, {"--", "-*"}, {{"_-----.del", "art"}}, "", 0},
         {"an empty last sector and a start on track 0",
          [&](ImageBuilder& b) {
-             b.addFile({"EVEN", 130, std::string(508, 'e'), {}, {}});
+             // Two full sectors, then a last one whose second byte (the
+             // index of its last byte) holds 1, or 0: it gives nothing.
+             for (const auto& [name, index, empty] : {std::tuple("EVEN", 1, 0), std::tuple("ZERO", 0, 1)}) {
+                 const TrackSector first = b.addFile({name, 130, std::string(508, 'e'), {}, {}});
+                 const SectorBuffer& head = b.sector(first.track, first.sector);
+                 SectorBuffer& second = b.sector(head[0], head[1]);
+                 second[0] = 35;
+                 second[1] = static_cast<uint8_t>(empty);
+                 b.sector(35, empty) = SectorBuffer{0, static_cast<uint8_t>(index)};
+             }
              b.addEntry(130, "NOTHING", {0, 0}, 0);
          },
          {},
-         {{"EVEN.prg", std::string(508, 'e')}, {"NOTHING.prg", ""}},
+         {{"EVEN.prg", std::string(508, 'e')}, {"ZERO.prg", std::string(508, 'e')}, {"NOTHING.prg", ""}},
          "",
          0},
         {"names that collide, hostile names",
@@ -113,6 +123,25 @@ TEST_F(Extract, TypesNamesBytesProblemsAndStatus) {
          "tavik: game.d64: \"OFF\": link at 1/3 leads off the disk to 36/0\n"
          "tavik: game.d64: \"SCRATCHED\": crosses stored error 23 at 1/5\n",
          3},
+        {"a folder in the way: never replaced, never the hint to --force",
+         [&](ImageBuilder& b) {
+             b.addFile({"ONE", 130, "1", {}, {}});
+             b.addFile({"TWO", 130, "2", {}, {}});
+             std::filesystem::create_directory("out/ONE.prg");
+         },
+         {},
+         {{"ONE.prg", ""}, {"TWO.prg", "2"}},
+         "tavik: out/ONE.prg: is a folder\n",
+         1},
+        {"a folder in the way, with --force",
+         [&](ImageBuilder& b) {
+             b.addFile({"ONE", 130, "1", {}, {}});
+             std::filesystem::create_directory("out/ONE.prg");
+         },
+         {"--force"},
+         {{"ONE.prg", ""}},
+         "tavik: out/ONE.prg: is a folder\n",
+         1},
         {"a NAME that matches nothing wins over a problem",
          [&](ImageBuilder& b) {
              b.addFile({"ONE", 130, "1", {}, {}});

@@ -18,12 +18,13 @@ TEST(HostNames, NoNameReachesOutsideTheFolder) {
         {"/etc/x", 130, "_etc_x.prg"},  {"a/b", 130, "a_b.prg"},           {"", 130, "_.prg"},
         {std::string(16, '/'), 130, std::string(16, '_') + ".prg"},       {"-rf", 130, "_-rf.prg"},
         {"..", 130, "_...prg"},         {"A.B", 130, "A.B.prg"},           {"x-", 130, "x-.prg"},
+        {" ABC", 130, "_ ABC.prg"},     {"   ", 129, "_   .seq"},          {"A B ", 130, "A B .prg"},
     };
     for (const auto& c : cases) {
         const std::string host = hostNameOf(c.name, c.type);
         EXPECT_EQ(host, c.host) << c.name;
         EXPECT_EQ(host.find('/'), std::string::npos) << c.name;
-        EXPECT_TRUE(host != "." && host != ".." && host[0] != '.' && host[0] != '-') << c.name;
+        EXPECT_TRUE(host != "." && host != ".." && host[0] != '.' && host[0] != '-' && host[0] != ' ') << c.name;
     }
 }
 

@@ -36,6 +36,7 @@ struct Run {
     Charset charset;
     std::optional<OutputFolder> folder;  // none: to standard output
     std::string shownFolder;             // "-C DIR" as given, or "" for the current one
+    bool saidInPlace = false;            // the line that files are written in place, said once
 
     std::string printable(const std::string& text) const { return printableArgument(text, glyphs.encoding()); }
 
@@ -108,24 +109,29 @@ struct Run {
     // not written, skipped says why.
     Outcome writeFile(const std::string& host, const std::string& path, const std::string& bytes, ImageReport& report,
                       std::string& skipped) {
-        int error = 0;
-        const OutputFolder::Result result = folder->writeWhole(host, bytes, invocation.has("force"), error);
-        if (result == OutputFolder::Result::Written) return Outcome::Written;
-        report.failed = true;
-        switch (result) {
-        case OutputFolder::Result::Exists: skipped = "exists"; break;
-        case OutputFolder::Result::IsFolder: skipped = "is a folder"; break;
-        default: skipped = std::strerror(error); break;
+        const WriteResult result = folder->writeWhole(host, bytes, invocation.has("force"));
+        if (folder->way() == WriteWay::InPlace && !saidInPlace) {
+            saidInPlace = true;
+            complain(printable(shownFolder.empty() ? "." : shownFolder) +
+                     ": files are written under their own names: this file system can neither link a file nor "
+                     "rename one without replacing");
         }
-        complain(path + ": " + (result == OutputFolder::Result::Exists ? "exists (use --force to replace)" : skipped));
-        return result == OutputFolder::Result::Failed ? Outcome::Stop : Outcome::Skipped;
+        if (result.kind == WriteResult::Written) return Outcome::Written;
+        report.failed = true;
+        switch (result.kind) {
+        case WriteResult::Exists: skipped = "exists"; break;
+        case WriteResult::IsFolder: skipped = "is a folder"; break;
+        default: skipped = std::strerror(result.error); break;
+        }
+        complain(path + ": " + (result.kind == WriteResult::Exists ? "exists (use --force to replace)" : skipped));
+        return result.kind == WriteResult::Failed ? Outcome::Stop : Outcome::Skipped;
     }
 };
 
 }  // namespace
 
 int extractFiles(const Invocation& invocation, const Glyphs& glyphs) {
-    Run run{invocation, glyphs, charsetOf(invocation, Charset::Petscii), std::nullopt, {}};
+    Run run{invocation, glyphs, charsetOf(invocation, Charset::Petscii), std::nullopt, {}, false};
     if (invocation.has("to-stdout")) {
         // No byte of an image ever reaches a terminal raw.
         if (::isatty(STDOUT_FILENO) == 1) {

@@ -9,7 +9,9 @@ std::string safeBase(const std::string& name) {
     std::string base = name;
     for (char& c : base)
         if (c == '/') c = '_';
-    if (base.empty() || base[0] == '.' || base[0] == '-') base.insert(0, 1, '_');
+    // A name that begins with a blank is easily taken for another in a
+    // listing or lost to a shell.
+    if (base.empty() || base[0] == '.' || base[0] == '-' || base[0] == ' ') base.insert(0, 1, '_');
     return base;
 }
 

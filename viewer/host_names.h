@@ -7,9 +7,9 @@
 #include <string>
 
 // A file's name (as text) as a name in a folder: every '/' as '_', a '_'
-// put before a name that begins with '.' or '-' or is empty; then '.' and
-// the type's three letters in lower case ("prg", "seq", "usr", "rel",
-// "del").
+// put before a name that begins with '.', '-' or a blank or is empty; then
+// '.' and the type's three letters in lower case ("prg", "seq", "usr",
+// "rel", "del").
 std::string hostNameOf(const std::string& name, uint8_t type);
 
 // The host names of one run: a name that an earlier file of the run took

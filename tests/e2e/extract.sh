@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # tavik --extract: files written by cc1541 come out byte for byte; hostile
 # names stay inside the folder; names that exist are left alone unless
-# --force (never a folder); a full disk or a signal leaves no half file and
-# no temporary file; -O writes the bytes to a pipe and refuses a terminal;
+# --force (never a folder); a folder that may be written but not read takes
+# the files; a full disk leaves no half file and no temporary file (signals:
+# extract_signals.sh); -O writes the bytes to a pipe and refuses a terminal;
 # damaged chains are reported with status 3.
 . "$(dirname "$0")/lib.sh"
 T=$BIN/tavik
+command -v setpriv >/dev/null || { echo "missing tool: setpriv (util-linux)"; exit 1; }
 
 # listing DIR: every name below DIR with its kind and, for a file, its hash.
 listing() {
@@ -71,9 +73,9 @@ check "--json: the lines on standard error still" sh -c "grep -qx 'tavik: js/ONE
 # Hostile names: every file stays in the output folder, under a name of
 # its own; the folder holds nothing else afterwards.
 make_image hostile.d64 hostile
-for n in 1 2 3 4 5 6 7; do head -c $((n * 10)) /dev/zero | tr '\0' "$n" >src/h$n; done
+for n in 1 2 3 4 5 6 7 8; do head -c $((n * 10)) /dev/zero | tr '\0' "$n" >src/h$n; done
 cc1541 -f a -w src/h1 -f b -w src/h2 -f c -w src/h3 -f d -w src/h4 -f e -w src/h5 -f f -w src/h6 \
-  -f g -w src/h7 hostile.d64 >/dev/null
+  -f g -w src/h7 -f h -w src/h8 hostile.d64 >/dev/null
 slot_name hostile.d64 1 "$(printf '../../X' | od -An -tx1 | tr -d ' \n')"
 slot_name hostile.d64 2 "$(printf '.PROFILE' | od -An -tx1 | tr -d ' \n')"
 slot_name hostile.d64 3 "$(printf '/ETC/X' | od -An -tx1 | tr -d ' \n')"
@@ -81,14 +83,16 @@ slot_name hostile.d64 4 "$(printf 'A/B' | od -An -tx1 | tr -d ' \n')"
 slot_name hostile.d64 5 ""
 slot_name hostile.d64 6 "$(printf '////////////////' | od -An -tx1 | tr -d ' \n')"
 slot_name hostile.d64 7 "$(printf -- '-RF' | od -An -tx1 | tr -d ' \n')"
+slot_name hostile.d64 8 00414243
 mkdir -p jail/out
 listing jail >before.txt
 "$T" -x hostile.d64 -C jail/out >log.txt 2>&1; rc=$?
 check "hostile names: status 0" [ $rc -eq 0 ]
-printf '%s\n' '_.._.._X.prg' '_.PROFILE.prg' '_ETC_X.prg' 'A_B.prg' '_.prg' '________________.prg' '_-RF.prg' | sort >expected.txt
+printf '%s\n' '_.._.._X.prg' '_.PROFILE.prg' '_ETC_X.prg' 'A_B.prg' '_.prg' '________________.prg' '_-RF.prg' '_ ABC.prg' |
+  sort >expected.txt
 check "hostile names: each in the folder, named safely" sh -c "ls -A jail/out | sort | cmp -s - expected.txt"
 check "hostile names: nothing outside the folder" sh -c "[ \"\$(ls -A jail)\" = out ] && [ ! -e X.prg ] && [ ! -e /etc/X.prg ]"
-check "hostile names: the contents" sh -c "cmp -s src/h1 'jail/out/_.._.._X.prg' && cmp -s src/h5 'jail/out/_.prg'"
+check "hostile names: the contents" sh -c "cmp -s src/h1 'jail/out/_.._.._X.prg' && cmp -s src/h5 'jail/out/_.prg' && cmp -s src/h8 'jail/out/_ ABC.prg'"
 
 # Two files of one name: the second gets ~2, the third ~3.
 make_image twins.d64 twins
@@ -100,7 +104,8 @@ check "names that collide: numbered" sh -c "[ $rc -eq 0 ] && cmp -s src/h1 twins
 
 # Names that exist: a file, a link to a file outside, a dangling link, a
 # folder. Without --force each is left alone; with it, the file and the
-# links are replaced (the link itself), the folder never.
+# links are replaced (the link itself), the folder never: it is "a folder"
+# either way, never a hint to --force.
 setup_existing() {
   rm -rf ex outside.txt && mkdir ex
   echo keep >ex/ONE.prg
@@ -112,7 +117,7 @@ setup_existing() {
 setup_existing
 listing ex >before.txt
 "$T" -x rt.d64 -C ex ONE SHORT FULL OVER 2>log.txt; rc=$?
-printf 'tavik: ex/%s: exists (use --force to replace)\n' ONE.prg SHORT.prg FULL.usr OVER.prg >expected.txt
+{ printf 'tavik: ex/%s: exists (use --force to replace)\n' ONE.prg SHORT.prg FULL.usr && echo 'tavik: ex/OVER.prg: is a folder'; } >expected.txt
 check "existing names: each skipped with its line, status 1" sh -c "[ $rc -eq 1 ] && cmp -s log.txt expected.txt"
 listing ex >after.txt
 check "existing names: nothing touched" sh -c "cmp -s before.txt after.txt && [ \"\$(cat outside.txt)\" = outside ] && [ ! -e gone.txt ]"
@@ -125,10 +130,22 @@ check "--force: a dangling link replaced, nothing made where it led" \
   sh -c "[ ! -L ex/FULL.usr ] && cmp -s src/full ex/FULL.usr && [ ! -e gone.txt ]"
 check "--force: the folder kept" sh -c "[ -d ex/OVER.prg ] && [ -z \"\$(ls -A ex/OVER.prg)\" ]"
 check "no temporary file left" sh -c "! ls -A ex | grep -q part"
+"$T" -x rt.d64 -C ex --json OVER >report.json 2>/dev/null
+check "--json: a folder in the way, skipped as a folder" [ "$(jq -r '.files[0].skipped' report.json)" = "is a folder" ]
+
+# A drop box: a folder that others may write into but not read (mode 333).
+# Its user is not root, who reads every folder.
+if [ "$(id -u)" -eq 0 ]; then as_user() { setpriv --reuid=65534 --regid=65534 --clear-groups "$@"; }; else as_user() { "$@"; }; fi
+mkdir drop && chmod 333 drop && chmod o+rx "$WORK" && chmod o+r rt.d64
+as_user "$T" -x rt.d64 -C drop ONE LONG 2>log.txt; rc=$?
+chmod 755 drop
+check "a drop box (mode 333) takes the files, nothing said" \
+  sh -c "[ $rc -eq 0 ] && [ ! -s log.txt ] && cmp -s src/one drop/ONE.prg && cmp -s src/long drop/LONG.prg && [ \"\$(ls -A drop | wc -l)\" = 2 ]"
 
 # part_write N: the place among a run's write calls of its first write into
-# the Nth temporary file (the runtime of a sanitized build writes on its own
-# too), found by a run under strace into a folder of its own.
+# the Nth file it creates (unnamed, or a temporary name; the runtime of a
+# sanitized build writes on its own too), found by a run under strace into a
+# folder of its own.
 part_write() {
   rm -rf probe && mkdir probe
   ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o calls.txt -e trace=openat,write "$T" -x rt.d64 -C probe >/dev/null 2>&1
@@ -136,10 +153,10 @@ part_write() {
 import re, sys
 want, parts, writes, fd = int(sys.argv[1]), 0, 0, None
 for line in open("calls.txt"):
-    m = re.search(r'openat\(\d+, "\.tavik-[^"]*\.part".* = (\d+)$', line)
+    m = re.search(r'openat\(\d+, "[^"]*", [^)]*(O_TMPFILE|O_EXCL).* = (\d+)$', line)
     if m:
         parts += 1
-        fd = m.group(1) if parts == want else None
+        fd = m.group(2) if parts == want else None
     m = re.search(r'write\((\d+),', line)
     if m:
         writes += 1
@@ -165,24 +182,6 @@ ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o /dev/null -e trace=write -e inject=
 check "disk full, --json: the file that failed and those after it skipped, with why" \
   [ "$(jq -c '[.files[] | .skipped]' report.json)" = \
     '[null,null,"No space left on device","not written: the run stopped at a write that failed","not written: the run stopped at a write that failed","not written: the run stopped at a write that failed"]' ]
-
-# A signal in the middle of a write removes the temporary file. (A job in
-# the background of a script starts with SIGINT ignored: it gets it back.)
-default_signals='import os, signal, sys
-for s in (signal.SIGINT, signal.SIGQUIT, signal.SIGPIPE): signal.signal(s, signal.SIG_DFL)
-os.execvp(sys.argv[1], sys.argv[1:])'
-second=$(part_write 2)
-for sig in TERM INT HUP PIPE; do
-  rm -rf sig && mkdir sig
-  ASAN_OPTIONS=detect_leaks=0 python3 -c "$default_signals" strace -f -qq -o /dev/null -e trace=write \
-    -e inject=write:delay_enter=3000000:when=$second "$T" -x rt.d64 -C sig 2>/dev/null &
-  tracer=$!
-  for i in $(seq 1 100); do ls -A sig | grep -q part && break; sleep 0.05; done
-  pkill -"$sig" -P "$tracer" -x tavik
-  wait "$tracer"
-  check "SIG$sig during a write: the files before it, no temporary file" \
-    sh -c "[ \"\$(ls -A sig | tr '\n' ' ')\" = 'ONE.prg ' ]"
-done
 
 # -O to a terminal: refused before the image is read.
 term_start "strace -f -qq -o trace.txt -e trace=openat '$T' -x rt.d64 -O; echo rc=\$?"

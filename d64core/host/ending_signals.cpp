@@ -1,0 +1,78 @@
+// The held name, and the handlers that remove it before the signal ends the
+// program.
+#include "host/ending_signals.h"
+
+#include <climits>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// What the handlers read; written only while every signal waits.
+struct HeldName {
+    volatile sig_atomic_t active = 0;
+    int folder = -1;
+    char name[NAME_MAX + 1] = {};
+};
+HeldName gHeld;
+
+// The signals whose default action stops or continues the program or does
+// nothing; every other one ends it (the real-time ones too).
+bool endsByDefault(int sig) {
+    switch (sig) {
+    case SIGKILL:  // cannot be handled
+    case SIGSTOP:
+    case SIGTSTP:
+    case SIGTTIN:
+    case SIGTTOU:
+    case SIGCONT:
+    case SIGCHLD:
+    case SIGURG:
+    case SIGWINCH: return false;
+    default: return true;
+    }
+}
+
+void onEndingSignal(int sig) {
+    if (gHeld.active) ::unlinkat(gHeld.folder, gHeld.name, 0);
+    // The signal itself waits until the handler returns, then ends the
+    // program by its default action.
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);
+}
+
+}  // namespace
+
+void removeHeldNameOnEndingSignals() {
+    for (int sig = 1; sig <= SIGRTMAX; ++sig) {
+        if (!endsByDefault(sig)) continue;
+        struct sigaction old{};
+        // A signal that the C library keeps for itself cannot be asked for.
+        if (::sigaction(sig, nullptr, &old) != 0) continue;
+        if ((old.sa_flags & SA_SIGINFO) != 0 || old.sa_handler != SIG_DFL) continue;
+        struct sigaction sa{};
+        sigfillset(&sa.sa_mask);
+        sa.sa_handler = onEndingSignal;
+        ::sigaction(sig, &sa, nullptr);
+    }
+}
+
+SignalsHeld::SignalsHeld() {
+    sigset_t all;
+    sigfillset(&all);
+    ::sigprocmask(SIG_BLOCK, &all, &saved_);
+}
+
+SignalsHeld::~SignalsHeld() { ::sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+
+bool holdName(int folder, const char* name) {
+    const size_t length = std::strlen(name);
+    if (length >= sizeof gHeld.name) return false;
+    std::memcpy(gHeld.name, name, length + 1);
+    gHeld.folder = folder;
+    gHeld.active = 1;
+    return true;
+}
+
+void releaseName() { gHeld.active = 0; }
