@@ -126,6 +126,9 @@ public:
         for (size_t i = 0; i < std::min(typed.size(), kNameLength); ++i)
             name_[i] = diskByte(static_cast<uint8_t>(typed[i]));
 
+        // What was said so far, the answer too, reaches the output before
+        // the image changes: an output that fails ends the run here.
+        c_.show();
         step([&] { openCheckedImage(); });
         step([&] {
             // Only into the image checked at the start, still an image.
