@@ -71,8 +71,8 @@ public:
         // bytes.
         NameCandidates name = pathAsGiven(std::string(commandLine_));
         if (tail.empty()) step([&] {
-            const Text typed = c_.lineInput("Pathname for D64 Image: ");
-            const auto path = typedTextAsUtf8(typed);
+            const TypedAnswer typed = c_.typedLineInput("Pathname for D64 Image: ");
+            const auto path = typedTextAsUtf8(typed.text, typed.raw);
             name = pathAsGiven(path.value_or(""));
             lostCharacter_ = !path;
         });

@@ -57,6 +57,25 @@ printf '☺x.d64\nNew\n' | "$Z" >out.txt; rc=$?
 check "path ☺x.d64: status 0" [ $rc -eq 0 ]
 check "path ☺x.d64: that file renamed" [ "$(name_hex '☺x.d64')" = "6e4557a0a0a0a0a0a0a0a0a0a0a0a0a0" ]
 check "path ☺x.d64: the file named with byte 1 unchanged" same_file byte-before.d64 $'\001x.d64'
+# The other way round: byte 1 as itself (Ctrl-A's byte) names its own file.
+cp '☺x.d64' smile-before.d64
+printf '\001x.d64\nNew\n' | "$Z" >out.txt; rc=$?
+check "path of byte 1: status 0" [ $rc -eq 0 ]
+check "path of byte 1: that file renamed" [ "$(name_hex $'\001x.d64')" = "6e4557a0a0a0a0a0a0a0a0a0a0a0a0a0" ]
+check "path of byte 1: the file named ☺x.d64 unchanged" same_file smile-before.d64 '☺x.d64'
+# flawmark's image on its command line, each spelling its own file.
+for name in '☺x' $'\001x'; do
+  make_image '☺x.d64' smile
+  make_image $'\001x.d64' byte
+  cp '☺x.d64' smile-before.d64
+  cp $'\001x.d64' byte-before.d64
+  printf '18\n23\n' | "$F" "$name" >out.txt; rc=$?
+  if [ "$name" = '☺x' ]; then marked='☺x.d64' other=$'\001x.d64' before=byte-before.d64 shown='☺x'
+  else marked=$'\001x.d64' other='☺x.d64' before=smile-before.d64 shown='of byte 1'; fi
+  check "flawmark, the image $shown: status 0, that file marked" \
+    sh -c "[ $rc -eq 0 ] && [ \$(stat -c %s \"\$1\") = 175531 ]" sh "$marked"
+  check "flawmark, the image $shown: the other file unchanged" same_file "$before" "$other"
+done
 
 # Bytes that are no UTF-8 at the path prompt name no file, not even the one
 # whose name is their code page 437 glyphs.
