@@ -89,11 +89,20 @@ check "invalid utf-8 path: not found" contains out.txt "Please check the filenam
 check "invalid utf-8 path: the byte's file unchanged" same_file latin-before.d64 $'\xe9.d64'
 check "invalid utf-8 path: the glyph's file unchanged" same_file theta-before.d64 'Θ.d64'
 
-# flawmark: U+2192 (byte 26) in an answer is a character, so the track
-# answer holds no number and the run ends at track 0.
+# flawmark at a terminal: U+2192 (byte 26, the byte of Ctrl-Z, which
+# suspends there) in an answer is a character, so the track answer holds no
+# number and the run ends at track 0, silently (had the key done nothing,
+# the empty answer would say "Aborted").
 make_image plain.d64 games
-printf '→\n0\n' | "$F" plain >out.txt; rc=$?
-check "flawmark, → as the track: status 0, nothing written" sh -c "[ $rc -eq 0 ] && [ \$(stat -c %s plain.d64) = 174848 ]"
+cp plain.d64 before.d64
+term_start "'$F' plain; echo rc=\$?"
+wait_for "Track for error:" >/dev/null
+tm send-keys -t e2e -l '→'
+keys Enter
+wait_for "Error Number:" >/dev/null && keys 0 Enter
+wait_for "rc=0" >/dev/null; ended=$?
+at_track_0() { [ $ended -eq 0 ] && shows "Track for error: →" && ! shows "Aborted" && same_file before.d64 plain.d64; }
+check "flawmark, → as the track: status 0, nothing written" at_track_0
 
 # At a terminal: → typed (byte 26, Ctrl-Z's byte) does not suspend, and is
 # written into the answer.
