@@ -73,6 +73,9 @@ public:
         if (track == 0) endProgram();
 
         step(12);
+        // What was said so far, the answers too, reaches the output before
+        // the image changes: an output that fails ends the run here.
+        c_.show();
         if (length_ == format_->plainLength()) {
             writeBlock(Text(static_cast<size_t>(format_->sectorCount()), static_cast<char>(kNoError)),
                        format_->plainLength());

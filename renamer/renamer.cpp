@@ -71,8 +71,8 @@ public:
         // bytes.
         NameCandidates name = pathAsGiven(std::string(commandLine_));
         if (tail.empty()) step([&] {
-            const Text typed = c_.lineInput("Pathname for D64 Image: ");
-            const auto path = typedTextAsUtf8(typed);
+            const TypedAnswer typed = c_.typedLineInput("Pathname for D64 Image: ");
+            const auto path = typedTextAsUtf8(typed.text, typed.raw);
             name = pathAsGiven(path.value_or(""));
             lostCharacter_ = !path;
         });
@@ -126,6 +126,9 @@ public:
         for (size_t i = 0; i < std::min(typed.size(), kNameLength); ++i)
             name_[i] = diskByte(static_cast<uint8_t>(typed[i]));
 
+        // What was said so far, the answer too, reaches the output before
+        // the image changes: an output that fails ends the run here.
+        c_.show();
         step([&] { openCheckedImage(); });
         step([&] {
             // Only into the image checked at the start, still an image.

@@ -43,6 +43,16 @@ TEST(Glyphs, AsciiStandInsWhereUtf8CannotBeWritten) {
     EXPECT_EQ(GlyphTable::of(TextEncoding::Utf8).length(196), 3u);
 }
 
+// A typed text as the file system's bytes: a control byte typed as itself
+// is that byte, one that came as a character is the character.
+TEST(Glyphs, TypedTextAsUtf8) {
+    EXPECT_EQ(typedTextAsUtf8("\x01x"), "\xe2\x98\xbax");
+    EXPECT_EQ(typedTextAsUtf8("\x01x", {false, false}), "\xe2\x98\xbax");
+    EXPECT_EQ(typedTextAsUtf8("\x01x\x01", {true, true, false}), "\x01x\xe2\x98\xba");
+    EXPECT_EQ(typedTextAsUtf8("\x84", {true}), "\xc3\xa4");  // only control bytes are raw
+    EXPECT_EQ(typedTextAsUtf8(std::string("a\0", 2), {false, true}), std::nullopt);
+}
+
 // Names of the file system in the screen's character set.
 TEST(Glyphs, FileSystemNamesInCodePage437) {
     struct {

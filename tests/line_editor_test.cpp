@@ -105,6 +105,35 @@ TEST(LineEditor, TypedGlyphsOfControlBytesAreCharacters) {
     }
 }
 
+// Which bytes of the answer are control bytes typed as themselves (r) and
+// which came as characters (.): the mark stays with its byte through every
+// edit.
+TEST(LineEditor, ControlBytesTypedAsThemselvesKeepTheirMark) {
+    const KeyText raw = byteKey(1), glyph = glyphKey(1);
+    struct {
+        const char* name;
+        std::vector<KeyText> keys;
+        std::string marks;
+    } cases[] = {
+        {"each as typed", {raw, glyph, "a"}, "r.."},
+        {"inserted before", {glyph, scanKey(scan::kHome), scanKey(scan::kIns), raw}, "r."},
+        {"overwritten", {raw, byteKey(4), scanKey(scan::kHome), glyph}, ".r"},
+        {"Backspace takes its mark", {raw, glyph, "a", scanKey(scan::kLeft), scanKey(scan::kLeft), byteKey(8)}, ".."},
+        {"Del takes its mark", {raw, glyph, scanKey(scan::kHome), scanKey(scan::kDel)}, "."},
+        {"Ctrl-End takes the marks", {raw, glyph, scanKey(scan::kLeft), scanKey(scan::kCtrlEnd), glyph}, "r."},
+        {"Esc takes them all", {raw, raw, byteKey(27), glyph}, "."},
+    };
+    for (const auto& c : cases) {
+        LineEditor editor;
+        for (const KeyText& key : c.keys) editor.apply(key);
+        const TypedAnswer answer = editor.answer();
+        ASSERT_EQ(answer.raw.size(), answer.text.size()) << c.name;
+        std::string marks;
+        for (const bool r : answer.raw) marks += r ? 'r' : '.';
+        EXPECT_EQ(marks, c.marks) << c.name;
+    }
+}
+
 TEST(LineEditor, Deleting) {
     expectLines({
         {"Backspace at the end", type("abc").ctrl(8), "ab"},

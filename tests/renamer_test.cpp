@@ -81,6 +81,26 @@ TEST_F(Renamer, PathTypedAtThePrompt) {
     EXPECT_EQ(nameField(readFile(path)), field({'x'}));
 }
 
+// A typed path names what was typed: the glyph U+263A (a character) the
+// file whose name holds it, byte 1 typed as itself (Ctrl-A) the file whose
+// name holds that byte; never the other.
+TEST_F(Renamer, TypedGlyphAndTypedControlByteNameTwoFiles) {
+    const std::string glyphFile = dir.file("\xe2\x98\xbax.d64"), byteFile = dir.file("\x01x.d64");
+    const std::string glyphImage = imageBytes(kPlainLength, "GLYPH"), byteImage = imageBytes(kPlainLength, "BYTE");
+    for (const bool asGlyph : {true, false}) {
+        writeFile(glyphFile, glyphImage);
+        writeFile(byteFile, byteImage);
+        ScriptedHost host;
+        host.type(dir.path() + "/");
+        host.press(asGlyph ? glyphKey(1) : byteKey(1));
+        host.type("x.d64\rN\r");
+        Console console(host);
+        EXPECT_EQ(runRenamer(console, ""), 0) << asGlyph;
+        EXPECT_EQ(nameField(readFile(asGlyph ? glyphFile : byteFile)), field({'n'})) << asGlyph;
+        EXPECT_EQ(readFile(asGlyph ? byteFile : glyphFile), asGlyph ? byteImage : glyphImage) << asGlyph;
+    }
+}
+
 TEST_F(Renamer, NewNameFieldIsConvertedAndPadded) {
     struct {
         const char* name;

@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "console/ansi.h"
+#include "console/console.h"
 
 namespace {
 
@@ -22,6 +27,27 @@ TEST(Glyphs, StreamTextShowsEachByteInItsSet) {
     EXPECT_EQ(streamText("AAA\n", sets), "Aaa\n");
     EXPECT_EQ(streamText("AAA\n", sets, Glyphs::of(TextEncoding::Ascii)), "Aaa\n");
     EXPECT_EQ(streamText("\xc1", std::string(1, static_cast<char>(Charset::Petscii)), Glyphs::of(TextEncoding::Ascii)), ".");
+}
+
+// A write that fails (a full disk) ends the run at it, with its errno for
+// the line on standard error.
+TEST(StreamHost, AFailedWriteEndsTheRunWithItsError) {
+    const int in = ::open("/dev/null", O_RDONLY | O_CLOEXEC), out = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(out, 0);
+    int error = 0;
+    {
+        StreamHost host(in, out);
+        Console console(host);
+        console.putLine("Operation Complete!");
+        try {
+            console.show();
+        } catch (const OutputFailed& failed) {
+            error = failed.error;
+        }
+    }
+    EXPECT_EQ(error, ENOSPC);
+    ::close(in);
+    ::close(out);
 }
 
 }  // namespace

@@ -51,14 +51,14 @@ public:
              bool several)
         : glyphs_(glyphs), report_(report), form_(form), several_(several) {}
 
-    // False when standard output can no longer be written.
-    bool image(const std::string& name, const std::optional<std::string>& path = std::nullopt) {
+    void image(const std::string& name, const std::optional<std::string>& path = std::nullopt) {
         ImageReport image;
         if (const std::optional<Text> failure = reportOf(name, path, report_, image)) {
             failed_ = true;
             const Text message = withoutTrailingBlanks(*failure);
             errorLine(name, message);
-            return !form_.failure || writeAll(STDOUT_FILENO, form_.failure(name, message));
+            if (form_.failure) writeOutput(form_.failure(name, message));
+            return;
         }
         problems_ = problems_ || image.problems;
         failed_ = failed_ || image.failed;
@@ -69,7 +69,7 @@ public:
         }
         first_ = false;
         out += image.text;
-        return writeAll(STDOUT_FILENO, out);
+        writeOutput(out);
     }
 
     void unreadableFolder(const std::string& path, int error) {
@@ -102,13 +102,11 @@ int reportImages(std::span<const std::string> names, const Glyphs& glyphs,
     ImageRun run(glyphs, report, form, several);
     for (const std::string& name : names) {
         if (form.recursive && isFolder(name)) {
-            bool written = true;
             scanFolder(
-                name, [&](const std::string& path) { written = written && run.image(path, path); },
+                name, [&](const std::string& path) { run.image(path, path); },
                 [&](const std::string& path, int error) { run.unreadableFolder(path, error); });
-            if (!written) return kExitFailure;
-        } else if (!run.image(name)) {
-            return kExitFailure;
+        } else {
+            run.image(name);
         }
     }
     return run.status();

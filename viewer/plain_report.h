@@ -60,7 +60,8 @@ struct RunForm {
 // or fails a read (a RunError that report lets through) gets "tavik: NAME:
 // message" with the viewer's message on standard error instead; so does a
 // folder below a folder named that cannot be read ("tavik: PATH: cannot
-// read folder: REASON"). The exit status: 1 when any image failed (or the
-// output did), else 3 when any report shows a problem, else 0.
+// read folder: REASON"). The exit status: 1 when any image failed, else 3
+// when any report shows a problem, else 0. A failed write to standard
+// output ends the run there (OutputFailed).
 int reportImages(std::span<const std::string> names, const Glyphs& glyphs,
                  const std::function<ImageReport(NamedImage& image)>& report, const RunForm& form = {});

@@ -111,10 +111,8 @@ int runPrograms(const Invocation& invocation, const Glyphs& glyphs, ProgramView 
         const ProgramsShown shown = showPrograms(bytes, request, glyphs, prefix);
         ImageReport report{"", shown.problems, shown.failed};
         for (const Written& part : shown.parts) {
-            if (!writeAll(part.error ? STDERR_FILENO : STDOUT_FILENO, part.text)) {
-                report.failed = true;
-                break;
-            }
+            if (part.error) writeAll(STDERR_FILENO, part.text);
+            else writeOutput(part.text);
         }
         return report;
     });

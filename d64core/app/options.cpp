@@ -98,7 +98,11 @@ std::string parseOptions(const std::vector<std::string>& args, std::span<const P
             const std::string word = optopt >= 256 && index < all.size() ? "--" + std::string(all[index].name)
                                      : optopt > 0 && optopt < 256 ? std::string("-") + static_cast<char>(optopt)
                                                                   : std::string(argv[static_cast<size_t>(optind) - 1]);
-            return c == '?' ? "unknown option " + quoted(word) : "option " + quoted(word) + " needs a value";
+            if (c == ':') return "option " + quoted(word) + " needs a value";
+            // A known long option comes back as '?' only when it was given
+            // a value it does not take ("--list=foo").
+            if (optopt >= 256 && index < all.size()) return "option " + quoted(word) + " takes no value";
+            return "unknown option " + quoted(word);
         }
         const ProgramOption* option = nullptr;
         if (c >= 256) option = &all[static_cast<size_t>(c - 256)];

@@ -21,43 +21,48 @@
 
 namespace {
 
+// A failed write to standard output (OutputFailed) goes through: it ends
+// the program, whatever the entry was doing.
 int runOn(ConsoleHost& host, const Invocation& invocation, ProgramEntry entry) {
     Console console(host);
     int status = kExitReport;
     try {
         status = entry(console, invocation);
     } catch (const ProgramEnd& end) {
-        status = end.status;  // the output went away under the entry's handler
+        status = end.status;
     } catch (const std::exception& e) {
         // Not a run error of the program: a fault of this system itself.
         status = kExitReport;
         writeAll(STDERR_FILENO, std::string("internal error: ") + e.what() + "\n");
     }
-    try {
-        console.finish();
-    } catch (const ProgramEnd& end) {
-        status = end.status;
-    }
+    console.finish();
     return status;
 }
 
-// The text on standard output; where it cannot be written (a full disk, a
-// closed output whose signal is ignored), a line on standard error and
-// status 1, as for any failure.
-int writtenOrReported(const ProgramInfo& program, std::string_view text, std::string_view what) {
-    if (writeAll(STDOUT_FILENO, text)) return kExitSuccess;
-    const int error = errno;
-    writeAll(STDERR_FILENO, std::string(program.name) + ": cannot write " + std::string(what) + ": " +
-                                std::strerror(error) + "\n");
-    return kExitFailure;
+// The status of run; where a write to standard output fails in it (a full
+// disk, a closed output whose signal is ignored), the run stops there with
+// one line on standard error ("cannot write WHAT: REASON") and status 1, as
+// for any failure.
+template <typename Run>
+int reportingFailedOutput(const ProgramInfo& program, std::string_view what, Run&& run) {
+    try {
+        return run();
+    } catch (const OutputFailed& failed) {
+        writeAll(STDERR_FILENO, std::string(program.name) + ": cannot write " + std::string(what) + ": " +
+                                    std::strerror(failed.error) + "\n");
+        return kExitFailure;
+    }
 }
 
-int printHelp(const ProgramInfo& program, const Glyphs& glyphs) {
+void printHelp(const ProgramInfo& program, const Glyphs& glyphs) {
     // Plain text even on a terminal, and no keys read.
     int none = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-    {
+    try {
         StreamHost host(none, STDOUT_FILENO, glyphs);
         runOn(host, program.helpCommandLine, program.entry);
+    } catch (const OutputFailed&) {
+        ::close(none);
+        throw;
     }
     ::close(none);
     std::string text = "Options:\n";
@@ -75,8 +80,11 @@ int printHelp(const ProgramInfo& program, const Glyphs& glyphs) {
     }
     text += std::string("      --                ends the options, for a name that begins with \"-\"\n") +
             std::string(24, ' ') + "e.g. " + program.name + " -- -old.d64\n";
-    text += std::string(program.helpNotes) + "More in the manual page: man " + program.name + "\n";
-    return writtenOrReported(program, text, "the help");
+    text += std::string(program.helpNotes) +
+            "A failed write to standard output ends the run: status 1 and a line on\n"
+            "standard error (\"" + program.name + ": cannot write to standard output: REASON\").\n" +
+            "More in the manual page: man " + program.name + "\n";
+    writeOutput(text);
 }
 
 // A descriptor 0, 1 or 2 that the caller closed is opened on /dev/null, so
@@ -115,14 +123,23 @@ std::string usageError(const ProgramInfo& program, std::string_view what) {
     return std::string(program.name) + ": " + std::string(what) + " (see " + program.name + " --help)";
 }
 
-int runOnTerminal(int argc, char** argv, const ProgramInfo& program) {
+namespace {
+
+int startProgram(int argc, char** argv, const ProgramInfo& program) {
     openClosedStandardDescriptors();
     const Glyphs& glyphs = Glyphs::of(localeEncoding());
     Invocation invocation;
     std::string malformed = parseOptions(std::vector<std::string>(argv + 1, argv + argc), program.options, invocation);
-    if (malformed.empty() && invocation.has("help")) return printHelp(program, glyphs);
+    if (malformed.empty() && invocation.has("help"))
+        return reportingFailedOutput(program, "the help", [&] {
+            printHelp(program, glyphs);
+            return kExitSuccess;
+        });
     if (malformed.empty() && invocation.has("version"))
-        return writtenOrReported(program, std::string(program.name) + " (d64tools) " D64_VERSION "\n", "the version");
+        return reportingFailedOutput(program, "the version", [&] {
+            writeOutput(std::string(program.name) + " (d64tools) " D64_VERSION "\n");
+            return kExitSuccess;
+        });
     if (malformed.empty() && program.checkOptions) malformed = program.checkOptions(invocation);
     if (!malformed.empty()) {
         writeAll(STDERR_FILENO, usageError(program, malformed) + "\n");
@@ -140,6 +157,12 @@ int runOnTerminal(int argc, char** argv, const ProgramInfo& program) {
     }
     StreamHost host(STDIN_FILENO, STDOUT_FILENO, glyphs);
     return runOn(host, invocation, program.entry);
+}
+
+}  // namespace
+
+int runOnTerminal(int argc, char** argv, const ProgramInfo& program) {
+    return reportingFailedOutput(program, "to standard output", [&] { return startProgram(argc, argv, program); });
 }
 
 void standardReport(Console& console, const RunError& error, std::string_view module, ProgramLocation where) {

@@ -50,7 +50,10 @@ std::string usageError(const ProgramInfo& program, std::string_view what);
 // the last screen and returns the exit status. Signals that end the process
 // restore the terminal first. "--help" prints the usage and the options as
 // plain text with a pointer to the manual page, "--version" one version
-// line; neither touches a file.
+// line; neither touches a file. A write to standard output that fails ends
+// the run at once with status 1 and one line on standard error:
+// "PROGRAM: cannot write to standard output: REASON" ("cannot write the
+// help", "cannot write the version" for those two).
 int runOnTerminal(int argc, char** argv, const ProgramInfo& program);
 
 // Where a program is, for the standard report: its own number and the step

@@ -328,7 +328,9 @@ void Console::toggleLabels() {
     frame_.labelsShown = !frame_.labelsShown;
 }
 
-Text Console::lineInput(std::string_view prompt) { return editAnswer(prompt, {}); }
+Text Console::lineInput(std::string_view prompt) { return editAnswer(prompt, {}).text; }
+
+TypedAnswer Console::typedLineInput(std::string_view prompt) { return editAnswer(prompt, {}); }
 
 Text Console::lineInput(std::string_view prompt, std::string_view answer) {
     KeyDecoder decoder(true);
@@ -336,12 +338,12 @@ Text Console::lineInput(std::string_view prompt, std::string_view answer) {
     decoder.feed("\n");
     std::deque<KeyText> keys;
     while (auto key = decoder.next(true)) keys.push_back(*key);
-    return editAnswer(prompt, std::move(keys));
+    return editAnswer(prompt, std::move(keys)).text;
 }
 
 // Keys typed ahead come first, then the host's; what follows a line end
 // among them is never read.
-Text Console::editAnswer(std::string_view prompt, std::deque<KeyText> typedAhead) {
+TypedAnswer Console::editAnswer(std::string_view prompt, std::deque<KeyText> typedAhead) {
     beginOutput();
     for (char c : prompt) writeByte(static_cast<uint8_t>(c));
     auto nextKey = [&] {
@@ -372,7 +374,7 @@ Text Console::editAnswer(std::string_view prompt, std::deque<KeyText> typedAhead
         case KeyEffect::Enter:
             closeAnswer(at, answer);
             lineStep();
-            return answer.text();
+            return answer.answer();
         case KeyEffect::Break:
             closeAnswer(at, answer);
             breakRun(kExitSuccess);

@@ -40,6 +40,8 @@ public:
     // input, followed by a line end: the same editor, the same lines shown,
     // and no key read.
     Text lineInput(std::string_view prompt, std::string_view answer);
+    // The first, with how each byte was typed: for a path.
+    TypedAnswer typedLineInput(std::string_view prompt);
     // Empty when no key is waiting; one byte, or 0 and a scan code.
     KeyText pollKey();
     // Waits without using the processor until a key comes; the end of the
@@ -108,7 +110,7 @@ private:
         int rowsBelow = 0;
         size_t shown = 0;
     };
-    Text editAnswer(std::string_view prompt, std::deque<KeyText> typedAhead);
+    TypedAnswer editAnswer(std::string_view prompt, std::deque<KeyText> typedAhead);
     void showAnswer(AnswerPlace& at, const LineEditor& answer);
     // The answer with the cursor behind it, handed to the stream.
     void closeAnswer(AnswerPlace& at, const LineEditor& answer);

@@ -71,16 +71,25 @@ KeyEffect LineEditor::apply(const KeyText& key) {
     case ctrl::kInsert: toggleInsert(); break;
     case ctrl::kLineFeed: endInsert(); break;  // Ctrl-Enter
     case kIgnored: break;
-    default: return takenIf(code < 256 && isByteKey(static_cast<uint8_t>(code)) && type(static_cast<uint8_t>(code)));
+    default: {
+        // A control byte here came as itself, not as the character of its glyph.
+        const bool control = code < ' ';
+        return takenIf(code < 256 && isByteKey(static_cast<uint8_t>(code)) && type(static_cast<uint8_t>(code), control));
+    }
     }
     return KeyEffect::Taken;
 }
 
-bool LineEditor::type(uint8_t byte) {
+bool LineEditor::type(uint8_t byte, bool raw) {
     const bool extends = insert_ || cursor_ == text_.size();
     if (extends && text_.size() >= limit_) return false;
-    if (extends) text_.insert(cursor_, 1, static_cast<char>(byte));
-    else text_[cursor_] = static_cast<char>(byte);
+    if (extends) {
+        text_.insert(cursor_, 1, static_cast<char>(byte));
+        raw_.insert(raw_.begin() + static_cast<long>(cursor_), raw);
+    } else {
+        text_[cursor_] = static_cast<char>(byte);
+        raw_[cursor_] = raw;
+    }
     ++cursor_;
     return true;
 }
@@ -92,22 +101,29 @@ bool LineEditor::tab() {
     return true;
 }
 
+void LineEditor::erase(size_t at) {
+    text_.erase(at, 1);
+    raw_.erase(raw_.begin() + static_cast<long>(at));
+}
+
 void LineEditor::backspace() {
-    if (cursor_ > 0) text_.erase(--cursor_, 1);
-    else if (!text_.empty()) text_.erase(0, 1);
+    if (cursor_ > 0) erase(--cursor_);
+    else if (!text_.empty()) erase(0);
 }
 
 void LineEditor::deleteForward() {
-    if (cursor_ < text_.size()) text_.erase(cursor_, 1);
+    if (cursor_ < text_.size()) erase(cursor_);
 }
 
 void LineEditor::deleteToEnd() {
     text_.resize(cursor_);
+    raw_.resize(cursor_);
     insert_ = false;
 }
 
 void LineEditor::eraseLine() {
     text_.clear();
+    raw_.clear();
     cursor_ = 0;
     insert_ = false;
 }

@@ -30,15 +30,19 @@ char asciiStandIn(char32_t cp) {
     return '.';
 }
 
-std::optional<std::string> typedTextAsUtf8(std::string_view typed) {
+std::optional<std::string> typedTextAsUtf8(std::string_view typed, const std::vector<bool>& rawControls) {
     std::string out;
     const GlyphTable& utf8 = GlyphTable::of(TextEncoding::Utf8, Charset::Cp437);
-    for (char c : typed) {
+    for (size_t i = 0; i < typed.size(); ++i) {
+        const char c = typed[i];
         const uint8_t b = static_cast<uint8_t>(c);
         if (b == kNoGlyph) return std::nullopt;
-        // Printable ASCII as it is; every other byte is the glyph it shows,
-        // so that a typed U+263A names the file it is in (not byte 1).
-        if (b >= 0x20 && b < 0x7F) out += c;
+        // Printable ASCII as it is, and so is a control byte typed as
+        // itself; every other byte is the glyph it shows, so that a typed
+        // U+263A names the file it is in (not byte 1), and Ctrl-A the one
+        // of byte 1.
+        const bool control = b < 0x20 || b == 0x7F;
+        if ((b >= 0x20 && b < 0x7F) || (control && i < rawControls.size() && rawControls[i])) out += c;
         else out += utf8.text(b);
     }
     return out;

@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/charsets.h"
 #include "host/text.h"
@@ -24,10 +25,12 @@ constexpr uint8_t kNoGlyph = 0;
 enum class TextEncoding { Utf8, Ascii };
 
 // The file system's bytes (UTF-8) of a text typed on the console: printable
-// ASCII as it is, every other byte as the UTF-8 of its code page 437 glyph
-// (the character that was typed for it); nothing when it holds kNoGlyph, a
-// typed character the screen could not hold or bytes that were no UTF-8.
-std::optional<std::string> typedTextAsUtf8(std::string_view typed);
+// ASCII as it is, a control byte that came as itself (rawControls, one for
+// each byte) as that byte, every other byte as the UTF-8 of its code page
+// 437 glyph (the character that was typed for it); nothing when it holds
+// kNoGlyph, a typed character the screen could not hold or bytes that were
+// no UTF-8.
+std::optional<std::string> typedTextAsUtf8(std::string_view typed, const std::vector<bool>& rawControls = {});
 
 // A word from the command line as it may be shown again: valid UTF-8 as it
 // stands (ASCII where the encoding is), a control byte or a byte that is no

@@ -5,9 +5,10 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include "host/run_error.h"
+namespace {
 
-bool writeAll(int fd, std::string_view bytes) {
+// 0, or the errno of the write that failed.
+int writeAllOrError(int fd, std::string_view bytes) {
     size_t done = 0;
     while (done < bytes.size()) {
         ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -17,15 +18,19 @@ bool writeAll(int fd, std::string_view bytes) {
             struct pollfd p{fd, POLLOUT, 0};
             ::poll(&p, 1, 100);
         } else if (!(n < 0 && errno == EINTR)) {
-            return false;
+            // A write that takes nothing and says no why: the device's fault.
+            return n < 0 ? errno : EIO;
         }
     }
-    return true;
+    return 0;
 }
 
+}  // namespace
+
+bool writeAll(int fd, std::string_view bytes) { return writeAllOrError(fd, bytes) == 0; }
+
 void ProgramOutput::send(std::string_view bytes) {
-    if (gone_ || bytes.empty()) return;
-    if (writeAll(fd_, bytes)) return;
-    gone_ = true;
-    throw ProgramEnd{kExitFailure};
+    if (const int error = writeAllOrError(fd_, bytes)) throw OutputFailed{error};
 }
+
+void writeOutput(std::string_view bytes) { ProgramOutput(STDOUT_FILENO).send(bytes); }

@@ -6,12 +6,23 @@
 
 // Writes every byte, going on after interrupted and partial writes and
 // waiting while a non-blocking descriptor is full. False when the
-// descriptor is gone (a closed terminal or pipe): nothing more can be shown.
+// descriptor is gone (a closed terminal or pipe, a full disk): nothing
+// more can be shown.
 bool writeAll(int fd, std::string_view bytes);
 
-// Where a host sends what it shows. Once the descriptor is gone the run
-// ends, at that write, as a failure (ProgramEnd with kExitFailure), and
-// nothing more is written.
+// A write of the program's output that failed, with the errno it met. The
+// run ends at it: nothing catches it before the program's start, which
+// says so once on standard error ("PROGRAM: cannot write to standard
+// output: REASON") and ends with status 1.
+struct OutputFailed {
+    int error;
+};
+
+// The bytes on standard output, or OutputFailed: the one writer of every
+// plain mode.
+void writeOutput(std::string_view bytes);
+
+// Where a host sends what it shows: every byte, or OutputFailed.
 class ProgramOutput {
 public:
     explicit ProgramOutput(int fd) : fd_(fd) {}
@@ -20,5 +31,4 @@ public:
 
 private:
     int fd_;
-    bool gone_ = false;
 };

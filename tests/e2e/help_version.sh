@@ -60,6 +60,8 @@ Exit status: 0 for a quit, 1 after a failure message or when the input ends,
 shows problems.
 With -r, a folder that cannot be read gets a line on standard error
 ("tavik: PATH: cannot read folder: REASON") and the status 1.
+A failed write to standard output ends the run: status 1 and a line on
+standard error ("tavik: cannot write to standard output: REASON").
 More in the manual page: man tavik
 TXT
 printf 'FLAW MARK                Commodore Disk Image Utlity     v1.0\n%s\n' "$rule" >flawmark.help
@@ -74,6 +76,8 @@ cat >>flawmark.help <<'TXT'
 Ctrl-Z suspends, fg resumes.
 Exit status: 0 when done or aborted, 1 after a failure message or when the
 input ends, 2 for a malformed command line, 255 after the standard report.
+A failed write to standard output ends the run: status 1 and a line on
+standard error ("flawmark: cannot write to standard output: REASON").
 More in the manual page: man flawmark
 TXT
 # zanto's help is its instructions, as "zanto /?" prints them.
@@ -87,6 +91,8 @@ cat >>zanto.help <<'TXT'
 Ctrl-Z suspends, fg resumes.
 Exit status: 0 for a rename or an abort, 1 after a failure message or when
 the input ends, 2 for a malformed command line.
+A failed write to standard output ends the run: status 1 and a line on
+standard error ("zanto: cannot write to standard output: REASON").
 More in the manual page: man zanto
 TXT
 check "zanto /? prints the instructions" contains zanto.help "Simply type in the new name when prompted"

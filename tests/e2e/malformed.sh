@@ -56,7 +56,12 @@ while IFS='|' read -r line says; do
 done <<'EOF'
 tavik --bogus demo                    | unknown option '--bogus'
 tavik -old                            | unknown option '-o'
-tavik --version=1                     | unknown option '--version'
+tavik --version=1                     | option '--version' takes no value
+tavik --list=foo game                 | option '--list' takes no value
+tavik --lis=foo game                  | option '--list' takes no value
+tavik -r --map=x .                    | option '--map' takes no value
+tavik -x game --force=                | option '--force' takes no value
+tavik --bogus=1 game                  | unknown option '--bogus=1'
 tavik game --charset                  | option '--charset' needs a value
 tavik --charset=ebcdic game           | --charset takes one of cp437, petscii, petscii-lower, not 'ebcdic'
 tavik --list                          | --list needs an image
@@ -86,15 +91,18 @@ tavik -x game --json -O               | --to-stdout and --json go one at a time
 tavik -x game --hash                  | --hash with --extract needs --json
 tavik -r .                            | --recursive goes with --list or --map
 tavik --list --json                   | --list needs an image
-tavik --json=1 --list game            | unknown option '--json'
+tavik --json=1 --list game            | option '--json' takes no value
 zanto --name                          | option '--name' needs a value
 zanto game.d64 --name                 | option '--name' needs a value
 zanto --name X                        | --name needs an image
 zanto a.d64 game.d64                  | more than one image named
 zanto -- a.d64 -old.d64               | more than one image named
 zanto -x game.d64                     | unknown option '-x'
-zanto --help=x                        | unknown option '--help'
+zanto --help=x                        | option '--help' takes no value
+zanto --version=1 game.d64            | option '--version' takes no value
 flawmark game -old                    | unknown option '-o'
+flawmark --help=x                     | option '--help' takes no value
+flawmark -t 18 -e 23 --version=1 game | option '--version' takes no value
 flawmark game other                   | more than one image named
 flawmark -t 18 -e 23 game other       | more than one image named
 flawmark --track 18 game              | --track needs --error

@@ -39,6 +39,10 @@ done
 
 # SIGHUP set aside by the caller, as nohup does: the program goes on at its
 # prompt and finishes the rename; without that, SIGHUP ends it unwritten.
+# (The prompt stays on the terminal after an end: the program itself must
+# still run, and the shell must not have gone on.)
+running() { pgrep -s "$(tm display-message -p -t e2e '#{pane_pid}')" -x "$1" >/dev/null; }
+still_at_prompt() { running "$1" && shows "$2" && ! shows "rc="; }
 for program in zanto flawmark; do
   make_image game.d64 games
   cp game.d64 before.d64
@@ -48,7 +52,7 @@ for program in zanto flawmark; do
   wait_for "$prompt" >/dev/null
   signal_program HUP "$program"
   sleep 0.3
-  check "$program with SIGHUP ignored: still at its prompt" shows "$prompt"
+  check "$program with SIGHUP ignored: still at its prompt" still_at_prompt "$program" "$prompt"
   keys "$answer" Enter
   [ $program = flawmark ] && { wait_for "Error Number:" >/dev/null; keys 0 Enter; }
   check "$program with SIGHUP ignored: the run ends as usual" wait_for "rc=0"

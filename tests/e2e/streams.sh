@@ -72,6 +72,93 @@ cp demo.d64 demo.before
 "$T" demo <&- >&- 2>&-; rc=$?
 check "tavik with all three closed: status 1, the image unchanged" sh -c "[ $rc -eq 1 ] && cmp -s demo.d64 demo.before"
 
+# Standard output that takes nothing (/dev/full), one row a mode: the first
+# write to it fails and the run stops there (the trace sees no second write
+# to it) with one line on standard error, the last, and status 1; no image
+# changes (compared byte for byte).
+# Row: the command as the shell reads it | its input, as printf takes it.
+cp demo.d64 demo.before
+while IFS='|' read -r line input; do
+  line=${line%"${line##*[! ]}"}
+  input=${input#" "}
+  eval "args=($line)"
+  program=${args[0]}
+  cp plain.d64 game.d64
+  rm -rf out && mkdir out
+  printf "$input" | ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o writes.trace -e trace=write,writev \
+    "$BIN/$program" "${args[@]:1}" >/dev/full 2>err.txt
+  rc=$?
+  writes=$(grep -c ' writev\?(1,' writes.trace)
+  said="$program: cannot write to standard output: No space left on device"
+  if [ $rc -eq 1 ] && [ "$writes" -eq 1 ] && [ "$(tail -n 1 err.txt)" = "$said" ] &&
+     [ "$(grep -cxF "$said" err.txt)" -eq 1 ] && cmp -s game.d64 plain.d64 && cmp -s demo.d64 demo.before; then
+    ok "full output: $line"
+  else
+    bad "full output: $line (status $rc, $writes writes to it)"
+    cat err.txt
+  fi
+done <<'ROWS'
+tavik --list demo game                |
+tavik --list --json demo              |
+tavik --list --hash demo              |
+tavik --list --json missing           |
+tavik -l -r .                         |
+tavik --map demo                      |
+tavik --map --json demo               |
+tavik --map --color=always demo       |
+tavik -x -O demo                      |
+tavik -x --json -C out demo           |
+tavik -b demo                         |
+tavik -t demo                         |
+tavik -d demo                         |
+tavik demo                            | Q
+tavik missing                         |
+tavik                                 |
+zanto game.d64                        | New\n
+zanto --name New game.d64             |
+zanto                                 | game.d64\nNew\n
+zanto /?                              |
+zanto missing.d64                     |
+flawmark game                         | 18\n23\n
+flawmark -t 18 -e 23 game             |
+flawmark                              |
+ROWS
+
+# An output that takes the prompts but not the answer after the last one (a
+# pipe whose reader goes once it has read that prompt, SIGPIPE ignored):
+# zanto and flawmark stop at that write, before the image changes.
+# cut_after FIRST PROMPT LAST COMMAND...: FIRST as the input at once, LAST
+# once PROMPT was read and the reader gone; prints the exit status.
+cut_after() {
+  python3 - "$@" <<'PY'
+import signal, subprocess, sys
+first, prompt, last = (a.encode() for a in sys.argv[1:4])
+with open("err.txt", "wb") as err:
+    p = subprocess.Popen(sys.argv[4:], stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=err,
+                         preexec_fn=lambda: signal.signal(signal.SIGPIPE, signal.SIG_IGN))
+    p.stdin.write(first)
+    p.stdin.flush()
+    seen = b""
+    while not seen.endswith(prompt):
+        byte = p.stdout.read(1)
+        if not byte:
+            break
+        seen += byte
+    p.stdout.close()
+    p.stdin.write(last)
+    p.stdin.close()
+    print(p.wait())
+PY
+}
+for program in zanto flawmark; do
+  cp plain.d64 game.d64
+  if [ $program = zanto ]; then rc=$(cut_after '' 'New Diskname: ' $'New\n' "$Z" game.d64)
+  else rc=$(cut_after $'18\n' 'Error Number: ' $'23\n' "$F" game); fi
+  check "$program, the answer's echo cut off: status 1, one line" \
+    sh -c "[ '$rc' = 1 ] && [ \"\$(cat err.txt)\" = '$program: cannot write to standard output: Broken pipe' ]"
+  check "$program, the answer's echo cut off: the image unchanged" same_file game.d64 plain.d64
+done
+
 # The locale: UTF-8 where it says so, ASCII stand-ins elsewhere.
 "$BIN/make_hostile_image" hostile.d64
 ascii_only() { ! LC_ALL=C grep -q '[^ -~]' "$1"; }

@@ -57,6 +57,25 @@ printf '☺x.d64\nNew\n' | "$Z" >out.txt; rc=$?
 check "path ☺x.d64: status 0" [ $rc -eq 0 ]
 check "path ☺x.d64: that file renamed" [ "$(name_hex '☺x.d64')" = "6e4557a0a0a0a0a0a0a0a0a0a0a0a0a0" ]
 check "path ☺x.d64: the file named with byte 1 unchanged" same_file byte-before.d64 $'\001x.d64'
+# The other way round: byte 1 as itself (Ctrl-A's byte) names its own file.
+cp '☺x.d64' smile-before.d64
+printf '\001x.d64\nNew\n' | "$Z" >out.txt; rc=$?
+check "path of byte 1: status 0" [ $rc -eq 0 ]
+check "path of byte 1: that file renamed" [ "$(name_hex $'\001x.d64')" = "6e4557a0a0a0a0a0a0a0a0a0a0a0a0a0" ]
+check "path of byte 1: the file named ☺x.d64 unchanged" same_file smile-before.d64 '☺x.d64'
+# flawmark's image on its command line, each spelling its own file.
+for name in '☺x' $'\001x'; do
+  make_image '☺x.d64' smile
+  make_image $'\001x.d64' byte
+  cp '☺x.d64' smile-before.d64
+  cp $'\001x.d64' byte-before.d64
+  printf '18\n23\n' | "$F" "$name" >out.txt; rc=$?
+  if [ "$name" = '☺x' ]; then marked='☺x.d64' other=$'\001x.d64' before=byte-before.d64 shown='☺x'
+  else marked=$'\001x.d64' other='☺x.d64' before=smile-before.d64 shown='of byte 1'; fi
+  check "flawmark, the image $shown: status 0, that file marked" \
+    sh -c "[ $rc -eq 0 ] && [ \$(stat -c %s \"\$1\") = 175531 ]" sh "$marked"
+  check "flawmark, the image $shown: the other file unchanged" same_file "$before" "$other"
+done
 
 # Bytes that are no UTF-8 at the path prompt name no file, not even the one
 # whose name is their code page 437 glyphs.
@@ -70,11 +89,20 @@ check "invalid utf-8 path: not found" contains out.txt "Please check the filenam
 check "invalid utf-8 path: the byte's file unchanged" same_file latin-before.d64 $'\xe9.d64'
 check "invalid utf-8 path: the glyph's file unchanged" same_file theta-before.d64 'Θ.d64'
 
-# flawmark: U+2192 (byte 26) in an answer is a character, so the track
-# answer holds no number and the run ends at track 0.
+# flawmark at a terminal: U+2192 (byte 26, the byte of Ctrl-Z, which
+# suspends there) in an answer is a character, so the track answer holds no
+# number and the run ends at track 0, silently (had the key done nothing,
+# the empty answer would say "Aborted").
 make_image plain.d64 games
-printf '→\n0\n' | "$F" plain >out.txt; rc=$?
-check "flawmark, → as the track: status 0, nothing written" sh -c "[ $rc -eq 0 ] && [ \$(stat -c %s plain.d64) = 174848 ]"
+cp plain.d64 before.d64
+term_start "'$F' plain; echo rc=\$?"
+wait_for "Track for error:" >/dev/null
+tm send-keys -t e2e -l '→'
+keys Enter
+wait_for "Error Number:" >/dev/null && keys 0 Enter
+wait_for "rc=0" >/dev/null; ended=$?
+at_track_0() { [ $ended -eq 0 ] && shows "Track for error: →" && ! shows "Aborted" && same_file before.d64 plain.d64; }
+check "flawmark, → as the track: status 0, nothing written" at_track_0
 
 # At a terminal: → typed (byte 26, Ctrl-Z's byte) does not suspend, and is
 # written into the answer.
