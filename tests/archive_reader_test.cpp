@@ -145,7 +145,10 @@ TEST_F(ArchiveReader, EachFormatAndFilterGivesItsImagesAndTheirBytes) {
             c.archive, {reinterpret_cast<const uint8_t*>(held.data()), held.size()});
         const ArchiveListing fromMemory = listArchive(memory);
         EXPECT_EQ(paths(fromMemory), paths(listing)) << c.archive;
-        EXPECT_EQ(bytesOf(readMember(memory, *findMember(fromMemory, "A.D64")).bytes), a) << c.archive;
+        // Read into the room of an earlier read, which held other bytes.
+        std::vector<uint8_t> room(kLargestImageLength, 0xa5);
+        EXPECT_EQ(bytesOf(readMember(memory, *findMember(fromMemory, "A.D64"), std::move(room)).bytes), a)
+            << c.archive;
     }
 }
 
@@ -241,11 +244,13 @@ TEST_F(ArchiveReader, NamesAreKeptAsStoredAndNeverFollowed) {
     EXPECT_TRUE(listing.members[2].namable());
     EXPECT_EQ(findMember(listing, "../A.D64"), nullptr);
     EXPECT_EQ(findMember(listing, listing.members[1].path()), nullptr);
-    sh("touch before after && ls -A . .. > before");
+    // What is here, and whether a name above it that a member names is there.
+    const std::string look = "{ ls -AR .; if test -e ../A.D64; then echo above; fi; } > ";
+    sh("touch before after && " + look + "before");
     EXPECT_EQ(bytesOf(read("names.tar", control).bytes), a);
     for (const ArchiveMember& m : listing.members) EXPECT_EQ(readMember(input("names.tar"), m).end, MemberRead::Bytes);
     // Nothing was written here or above.
-    sh("ls -A . .. > after && cmp -s before after");
+    sh(look + "after; cmp -s before after");
 
     // zip's names, renamed in place by zipnote.
     sh("zip -q names.zip A.D64 b.d64 && printf '@ A.D64\\n@=dir/../up.d64\\n@ (comment above this line)\\n"
@@ -309,6 +314,30 @@ TEST_F(ArchiveReader, ArchivesThatCannotBeRead) {
     EXPECT_EQ(paths(outer), std::vector<std::string>{"A.D64"});
     ASSERT_EQ(paths(outer, MemberKind::Archive), std::vector<std::string>{"junk.zip"});
     EXPECT_EQ(outer.members[1].failure, "Unrecognized archive format");
+}
+
+TEST_F(ArchiveReader, DecoderWindowsUpTo64MiB) {
+    const std::string a = image("A.D64", "DISK A");
+    // From standard input, the streams state no length, so the window is
+    // the one asked for, not one fitted to the image.
+    sh("zstd -q --long=26 <A.D64 >w64.d64.zst && zstd -q --long=27 <A.D64 >w128.d64.zst && "
+       "tar cf - A.D64 | zstd -q --long=27 >w128.tar.zst && "
+       "xz -T1 --lzma2=preset=0,dict=64MiB <A.D64 >w64.d64.xz && xz -T1 --lzma2=preset=0,dict=65MiB <A.D64 >w65.d64.xz && "
+       "tar cf - A.D64 | xz -T1 --lzma2=preset=0,dict=96MiB >w96.tar.xz");
+    for (const char* archive : {"w64.d64.zst", "w64.d64.xz"})
+        EXPECT_EQ(bytesOf(read(archive, std::string(lessStreamEnding(archive))).bytes), a) << archive;
+    for (const char* archive : {"w128.d64.zst", "w128.tar.zst", "w65.d64.xz", "w96.tar.xz"}) {
+        const ArchiveListing listing = list(archive);
+        EXPECT_EQ(listing.members.size(), 0u) << archive;
+        EXPECT_NE(listing.failure.find("declares a window larger than 64 MiB"), std::string::npos)
+            << archive << ": " << listing.failure;
+    }
+    // Cut short, and followed by bytes that are no stream.
+    sh("head -c $(( $(stat -c %s w64.d64.xz) / 2 )) w64.d64.xz >cut.d64.xz && "
+       "head -c $(( $(stat -c %s w64.d64.zst) - 10 )) w64.d64.zst >cut.d64.zst && "
+       "cp w64.d64.zst tail.d64.zst && echo junk >>tail.d64.zst");
+    for (const char* archive : {"cut.d64.xz", "cut.d64.zst", "tail.d64.zst"})
+        EXPECT_EQ(read(archive, std::string(lessStreamEnding(archive))).end, MemberRead::Failed) << archive;
 }
 
 TEST_F(ArchiveReader, AnArchiveWithNoImage) {

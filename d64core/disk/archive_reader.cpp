@@ -7,10 +7,7 @@
 #include <archive_entry.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <numeric>
-#include <unistd.h>
 
 #include "disk/archive_source.h"
 #include "text.h"
@@ -44,38 +41,41 @@ MemberBytes failed(std::string reason) { return {MemberRead::Failed, {}, std::mo
 
 // The current entry's data, decompressed to one byte past the longest
 // image at most.
-MemberBytes readBounded(archive* a) {
-    MemberBytes out{MemberRead::Bytes, std::vector<uint8_t>(kLargestImageLength + 1), {}};
+MemberBytes readBounded(archive* a, std::vector<uint8_t> room) {
+    room.resize(kLargestImageLength + 1);
     size_t have = 0;
-    while (have < out.bytes.size()) {
-        const la_ssize_t n = archive_read_data(a, out.bytes.data() + have, out.bytes.size() - have);
-        if (n < 0) return failed(reasonOf(a));
+    while (have < room.size()) {
+        const la_ssize_t n = archive_read_data(a, room.data() + have, room.size() - have);
+        if (n < 0) {
+            room.clear();
+            return {MemberRead::Failed, std::move(room), reasonOf(a)};
+        }
         if (n == 0) break;
         have += static_cast<size_t>(n);
     }
-    if (have > static_cast<size_t>(kLargestImageLength)) return {MemberRead::TooLong, {}, {}};
-    out.bytes.resize(have);
-    return out;
+    const bool tooLong = have > static_cast<size_t>(kLargestImageLength);
+    room.resize(tooLong ? 0 : have);
+    return {tooLong ? MemberRead::TooLong : MemberRead::Bytes, std::move(room), {}};
 }
 
 // The one file of a compressed stream that is itself a member of outer.
-MemberBytes readStreamedMember(archive* outer, ArchiveKind kind) {
+MemberBytes readStreamedMember(archive* outer, ArchiveKind kind, std::vector<uint8_t> room) {
     OpenedArchive inner(kind);
     std::string failure = inner.openMember(outer);
     archive_entry* e = nullptr;
     if (failure.empty() && archive_read_next_header(inner.get(), &e) < ARCHIVE_WARN) failure = reasonOf(inner.get());
     if (!failure.empty()) return failed(std::move(failure));
-    return readBounded(inner.get());
+    return readBounded(inner.get(), std::move(room));
 }
 
 class EntryData : public MemberData {
 public:
     EntryData(archive* a, const ArchiveMember& member) : a_(a), member_(member) {}
-    MemberBytes read() const override {
+    MemberBytes read(std::vector<uint8_t> room) const override {
         const std::string& name = member_.names.back();
-        if (isStreamedImage(name)) return readStreamedMember(a_, *archiveKindOfName(name));
+        if (isStreamedImage(name)) return readStreamedMember(a_, *archiveKindOfName(name), std::move(room));
         if (member_.statedLength && *member_.statedLength > kLargestImageLength) return {MemberRead::TooLong, {}, {}};
-        return readBounded(a_);
+        return readBounded(a_, std::move(room));
     }
 
 private:
@@ -87,10 +87,10 @@ class Walk {
 public:
     explicit Walk(MemberVisitor& visitor) : visitor_(visitor) {}
 
-    // The entries of the archive opened as a at the level, their names
-    // behind those of member (the archive that holds them, none at level
-    // 1). Returns the failure of its list.
-    std::string entries(archive* a, ArchiveKind kind, std::string_view name, ArchiveMember& member, int level) {
+    // The entries of the archive opened as a at the level, their names and
+    // places behind those of holder (the member that is this archive, none
+    // at level 1). Returns the failure of its list.
+    std::string entries(archive* a, ArchiveKind kind, std::string_view name, const ArchiveMember& holder, int level) {
         if (!filteredAsNamed(a, kind)) return kUnrecognizedFormat;
         for (uint32_t place = 0; !stopped_; ++place) {
             archive_entry* e = nullptr;
@@ -98,7 +98,9 @@ public:
             if (status == ARCHIVE_EOF) return {};
             if (status < ARCHIVE_WARN) return reasonOf(a);
             if (archive_entry_filetype(e) != AE_IFREG || archive_entry_hardlink(e) != nullptr) continue;
-            ArchiveMember next = member;
+            ArchiveMember next;
+            next.names = holder.names;
+            next.places = holder.places;
             next.names.push_back(holdsOneFile(kind) ? std::string(lessStreamEnding(baseName(name))) : entryName(e));
             next.places.push_back(place);
             if (archive_entry_size_is_set(e)) next.statedLength = archive_entry_size(e);
@@ -111,7 +113,7 @@ public:
 
     // The archive that is the current entry of outer, read from outer's
     // data as it is decompressed (a 7z from memory, where it can seek).
-    std::string nested(archive* outer, ArchiveMember& member, int level) {
+    std::string nested(archive* outer, const ArchiveMember& member, int level) {
         const std::string& name = member.names.back();
         const ArchiveKind kind = *archiveKindOfName(name);
         OpenedArchive inner(kind);
@@ -126,8 +128,6 @@ public:
         if (!failure.empty()) return failure;
         return entries(inner.get(), kind, name, member, level);
     }
-
-    bool stopped() const { return stopped_; }
 
 private:
     MemberVisitor& visitor_;
@@ -164,11 +164,11 @@ bool leadsTo(const ArchiveMember& member, const ArchiveMember& target) {
 
 class Finder : public MemberVisitor {
 public:
-    explicit Finder(const ArchiveMember& target) : target_(target) {}
+    Finder(const ArchiveMember& target, std::vector<uint8_t> room) : target_(target), room_(std::move(room)) {}
     bool enters(const ArchiveMember& archive) override { return leadsTo(archive, target_); }
     bool visit(const ArchiveMember& member, const MemberData& data) override {
         if (!leadsTo(member, target_)) return true;
-        if (member.places.size() == target_.places.size()) result = data.read();
+        if (member.places.size() == target_.places.size()) result = data.read(std::move(room_));
         else if (!member.failure.empty()) result = failed(member.failure);
         else return true;
         found = true;
@@ -179,6 +179,7 @@ public:
 
 private:
     const ArchiveMember& target_;
+    std::vector<uint8_t> room_;
 };
 
 bool sameIgnoringCase(std::string_view a, std::string_view b) {
@@ -231,8 +232,8 @@ ArchiveListing listArchive(const ArchiveInput& input) {
     return listing;
 }
 
-MemberBytes readMember(const ArchiveInput& input, const ArchiveMember& member) {
-    Finder finder(member);
+MemberBytes readMember(const ArchiveInput& input, const ArchiveMember& member, std::vector<uint8_t> room) {
+    Finder finder(member, std::move(room));
     const std::string failure = walkInput(input, finder);
     if (finder.found) return std::move(finder.result);
     if (!failure.empty()) return failed(failure);

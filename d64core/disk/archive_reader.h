@@ -94,13 +94,23 @@ struct MemberBytes {
 };
 
 // The bytes of one member of a listing of the same input, decompressed to
-// at most kLargestImageLength + 1 bytes.
-MemberBytes readMember(const ArchiveInput& input, const ArchiveMember& member);
+// at most kLargestImageLength + 1 bytes. room: a vector to read into, whose
+// storage is used again (the bytes of an earlier read, say), so that a
+// scan of many members allocates none.
+MemberBytes readMember(const ArchiveInput& input, const ArchiveMember& member, std::vector<uint8_t> room = {});
 
 // The member a user named by its path (levels joined with '/'): the path
 // as given, else its one match with a..z in either case; none where
 // nothing matches, several do, or the match may not be named.
 const ArchiveMember* findMember(const ArchiveListing& listing, std::string_view path);
+
+// The bytes of the member being visited, on request.
+class MemberData {
+public:
+    virtual ~MemberData() = default;
+    // room: as readMember's.
+    virtual MemberBytes read(std::vector<uint8_t> room) const = 0;
+};
 
 // One pass over an archive in the order stored, for reading many members
 // without going through the archive once for each.
@@ -110,16 +120,9 @@ public:
     // Whether to open a nested archive (a member of kind Archive) in turn.
     virtual bool enters(const ArchiveMember& archive) = 0;
     // Each member: one not opened, or an archive after its own members
-    // (with its failure, if any). read() may be called once, while visit
-    // runs. Returns whether the walk goes on.
-    virtual bool visit(const ArchiveMember& member, const class MemberData& data) = 0;
-};
-
-// The bytes of the member being visited, on request.
-class MemberData {
-public:
-    virtual ~MemberData() = default;
-    virtual MemberBytes read() const = 0;
+    // (with its failure, if any). data.read() may be called once, while
+    // visit runs. Returns whether the walk goes on.
+    virtual bool visit(const ArchiveMember& member, const MemberData& data) = 0;
 };
 
 // Returns the named archive's own failure, as ArchiveListing::failure.

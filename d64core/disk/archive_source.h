@@ -1,15 +1,18 @@
 // One archive opened through libarchive for one pass, over the bytes it
 // comes from: a file read with pread (seekable), bytes in memory
-// (seekable), or the data of another archive's current entry (a stream).
+// (seekable), or the data of another archive's current entry (a stream);
+// an xz or zstd stream decoded on the way (see stream_decoder.h).
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "disk/archive_names.h"
+#include "disk/stream_decoder.h"
 
 struct archive;
 
@@ -18,6 +21,9 @@ std::string reasonOf(archive* a);
 
 // libarchive's words for bytes that are not the kind their name says.
 inline constexpr char kUnrecognizedFormat[] = "Unrecognized archive format";
+// The reason where libarchive or a decoder fails without a word (gzip cut
+// before its last 8 bytes, say).
+inline constexpr char kDamagedInput[] = "damaged or truncated input";
 // Whether the opened archive is compressed as its name says: by the kind's
 // filter, once, and by no other (a raw format takes any bytes, so a .gz
 // that holds no gzip stream would otherwise read as its own member).
@@ -40,13 +46,30 @@ public:
     archive* get() const { return a_; }
 
 private:
+    enum class From { File, Memory, Member };
+    std::string open(From from);
+    // The source's next bytes: their count, 0 at its end, or -1 with
+    // the reason set on a_.
+    int64_t pull(const void** bytes);
+    // What libarchive reads: the bytes pulled, or decoded from them.
+    int64_t next(const void** bytes);
+    int64_t decoded(const void** bytes);
+    int64_t fail(const std::string& reason);
+
     archive* a_;
-    // What the read callbacks read from.
+    std::unique_ptr<StreamDecoder> decoder_;
+    From from_ = From::File;
     int fd_ = -1;
     int64_t length_ = 0;
     int64_t offset_ = 0;
+    std::span<const uint8_t> memory_;
     archive* outer_ = nullptr;
     std::vector<uint8_t> block_;
+    // Decoding: the pulled bytes not yet taken, whether they are the last.
+    std::span<const uint8_t> pending_;
+    bool pulledAll_ = false;
+    bool decodedAll_ = false;
+    std::vector<uint8_t> out_;
 
     friend struct SourceCallbacks;
 };
