@@ -5,6 +5,7 @@
 #include "disk/disk_format.h"
 #include "disk/errorcodes.h"
 #include "host/name_resolution.h"
+#include "disk/image_writer.h"
 #include "disk/opened_image.h"
 #include "app/program.h"
 
@@ -36,14 +37,12 @@ public:
         const Text name = leftPart(fileName.formed, static_cast<int>(fileName.formed.size()) - 4);
 
         step(5);
-        image_ = openImage(resolveName(fileName), ImageAccess::Read).checked();
+        writer_.emplace(openImage(resolveName(fileName), ImageAccess::Read).checked());
         {
-            OpenedImage image = openImage(image_.path, ImageAccess::ReadWrite);
-            if (image.identity != image_.identity) refuse();
-            if (!image.layout) refuse();
-            file_ = std::move(image.file);
-            length_ = image.length;
-            format_ = image.layout->format;
+            const std::optional<ImageWriter::Opened> image = writer_->open();
+            if (!image || !image->layout) refuse();
+            length_ = image->length;
+            format_ = image->layout->format;
         }
 
         step(6);
@@ -79,8 +78,8 @@ public:
         if (length_ == format_->plainLength()) {
             writeBlock(Text(static_cast<size_t>(format_->sectorCount()), static_cast<char>(kNoError)),
                        format_->plainLength());
-            image_.identity = file_.identity();  // as this run's own write left it
-            file_.close();
+            writer_->acceptOwnWrite();
+            writer_->close();
             c_.putLine("Adding Error Info Sector");
             reopen();
         }
@@ -96,7 +95,7 @@ public:
                       static_cast<char>(*code));
         step(16);
         writeBlock(block, format_->errorBlockLength());
-        file_.close();
+        writer_->close();
         c_.putLine("Operation Complete.");
         endProgram();
     }
@@ -118,40 +117,27 @@ private:
     // Open again after the block was added: the same file, or none.
     void reopen() {
         try {
-            file_.openBinary(image_.path);
+            if (!writer_->open()) refuse();
         } catch (const RunError& e) {
             if (e.code() == RunErrorCode::FileNotFound || e.code() == RunErrorCode::PathNotFound) refuse();
             throw;
         }
-        if (!isCheckedImage(file_, image_)) refuse();
     }
 
     // The whole block at its place, on the disk before anything says so,
     // and only into the image checked at start-up, still expectedLength
     // bytes long. A write that fails leaves a plain image as long as it was.
     void writeBlock(const Text& block, int32_t expectedLength) {
-        if (!readyToWrite(file_, image_, expectedLength)) refuse();
-        try {
-            file_.write(format_->errorBlockPosition(), block);
-            file_.sync();
-        } catch (const RunError&) {
-            if (length_ == format_->plainLength()) {
-                try {
-                    file_.truncate(format_->plainLength());
-                    file_.sync();
-                } catch (const RunError&) {
-                }
-            }
-            throw;
-        }
+        ImageWriter::Undo undo;
+        if (length_ == format_->plainLength()) undo.cutTo = format_->plainLength();
+        if (!writer_->write(format_->errorBlockPosition(), block, expectedLength, undo)) refuse();
     }
 
     Console& c_;
     std::string_view commandLine_;
     const Invocation& invocation_;
     ProgramLocation& where_;
-    BinaryFile file_;
-    CheckedImage image_;
+    std::optional<ImageWriter> writer_;
     int32_t length_ = 0;
     const DiskFormat* format_ = &kStandardDisk;
 };

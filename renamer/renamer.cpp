@@ -10,6 +10,7 @@
 #include "disk/disk_format.h"
 #include "host/glyphs.h"
 #include "host/name_resolution.h"
+#include "disk/image_writer.h"
 #include "disk/opened_image.h"
 #include "app/program.h"
 #include "disk/records.h"
@@ -95,16 +96,17 @@ public:
             endProgram(kExitFailure);
         }
 
-        step([&] { openCheckedImage(); });
+        ImageWriter writer(image_);
+        step([&] { openCheckedImage(writer); });
         // A name that could not be read is no name to show or to keep:
         // every failure of this read ends the run, and nothing is written.
         step(
             [&] {
-                Text stored = file_.read(kNamePosition, kNameLength);
+                Text stored = writer.file().read(kNamePosition, kNameLength);
                 std::copy(stored.begin(), stored.end(), name_.begin());
             },
             AnyError::EndsRun);
-        file_.close();
+        writer.close();
 
         Text shown(name_.begin(), name_.end());
         std::replace(shown.begin(), shown.end(), static_cast<char>(kNamePadding), '\0');
@@ -129,25 +131,23 @@ public:
         // What was said so far, the answer too, reaches the output before
         // the image changes: an output that fails ends the run here.
         c_.show();
-        step([&] { openCheckedImage(); });
+        step([&] { openCheckedImage(writer); });
         step([&] {
-            // Only into the image checked at the start, still an image.
-            if (!readyToWrite(file_, image_, length_)) throw RunError(RunErrorCode::FileNotFound);
             try {
-                file_.write(kNamePosition, asText(name_));
-                file_.sync();
+                // Only into the image checked at the start, still an image;
+                // a name that did not reach the disk gives way to the old
+                // one again, as far as the disk lets it.
+                if (!writer.write(kNamePosition, asText(name_), length_, {.oldBytes = asText(oldName)}))
+                    throw RunError(RunErrorCode::FileNotFound);
             } catch (const RunError& e) {
                 if (endsWithFileMessage(e.code())) throw;
-                // The name did not reach the disk: put the old one back as
-                // far as the disk lets us, and say what went wrong.
-                restore(oldName);
-                file_.close();
+                writer.close();
                 c_.newLine();
                 c_.putLine(e.message());
                 endProgram(kExitFailure);
             }
         });
-        file_.close();
+        writer.close();
         c_.newLine();
         c_.putLine("Operation Complete!");
         endProgram();
@@ -175,18 +175,8 @@ private:
     }
 
     // The image checked at the start, or a file-name failure.
-    void openCheckedImage() {
-        OpenedImage image = openImage(image_.path, ImageAccess::ReadWrite);
-        if (image.identity != image_.identity) throw RunError(RunErrorCode::FileNotFound);
-        file_ = std::move(image.file);
-    }
-
-    void restore(const std::array<uint8_t, kNameLength>& oldName) {
-        try {
-            file_.write(kNamePosition, asText(oldName));
-            file_.sync();
-        } catch (const RunError&) {
-        }
+    static void openCheckedImage(ImageWriter& writer) {
+        if (!writer.open()) throw RunError(RunErrorCode::FileNotFound);
     }
 
     Console& c_;
