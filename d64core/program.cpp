@@ -21,6 +21,15 @@
 
 namespace {
 
+// A fault of this system itself, not a run error of the program (memory
+// that runs out, std::bad_alloc, among them): "internal error: WHAT" on
+// standard error, written without taking more memory.
+void reportInternalError(const std::exception& e) {
+    writeAll(STDERR_FILENO, "internal error: ");
+    writeAll(STDERR_FILENO, e.what());
+    writeAll(STDERR_FILENO, "\n");
+}
+
 int runOn(ConsoleHost& host, const Invocation& invocation, ProgramEntry entry) {
     Console console(host);
     int status = kExitReport;
@@ -29,9 +38,8 @@ int runOn(ConsoleHost& host, const Invocation& invocation, ProgramEntry entry) {
     } catch (const ProgramEnd& end) {
         status = end.status;  // the output went away under the entry's handler
     } catch (const std::exception& e) {
-        // Not a run error of the program: a fault of this system itself.
         status = kExitReport;
-        writeAll(STDERR_FILENO, std::string("internal error: ") + e.what() + "\n");
+        reportInternalError(e);
     }
     try {
         console.finish();
@@ -115,7 +123,9 @@ std::string usageError(const ProgramInfo& program, std::string_view what) {
     return std::string(program.name) + ": " + std::string(what) + " (see " + program.name + " --help)";
 }
 
-int runOnTerminal(int argc, char** argv, const ProgramInfo& program) {
+namespace {
+
+int runChecked(int argc, char** argv, const ProgramInfo& program) {
     openClosedStandardDescriptors();
     const Glyphs& glyphs = Glyphs::of(localeEncoding());
     Invocation invocation;
@@ -140,6 +150,21 @@ int runOnTerminal(int argc, char** argv, const ProgramInfo& program) {
     }
     StreamHost host(STDIN_FILENO, STDOUT_FILENO, glyphs);
     return runOn(host, invocation, program.entry);
+}
+
+}  // namespace
+
+int runOnTerminal(int argc, char** argv, const ProgramInfo& program) {
+    // Whatever the program does, a fault that escapes it (memory that runs
+    // out in a mode without a console, or while the options are read) ends
+    // with the internal error's report, the terminal restored first, and
+    // never with an abort.
+    try {
+        return runChecked(argc, argv, program);
+    } catch (const std::exception& e) {
+        reportInternalError(e);
+        return kExitReport;
+    }
 }
 
 void standardReport(Console& console, const RunError& error, std::string_view module, ProgramLocation where) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "crafted_images.h"
 #include "image_builder.h"
 #include "in_temp_dir.h"
 #include "plain_run.h"
@@ -191,6 +192,51 @@ TEST_F(DiskJson, EachProblemAsValuesInTheMapAndInItsFiles) {
         // --list finds the same problems of the files, and exits as --list does.
         const json listing = objectOf({"--list", "--json", "damaged.d64"}, 0);
         EXPECT_EQ(listing["files"], map["files"]);
+    }
+}
+
+// The crafted disks: every entry on one chain, a directory over the whole
+// disk. A file's sectors that other chains hold are one problem of the
+// file, naming the first eight other chains and counting the rest.
+TEST_F(DiskJson, CraftedDirectoriesGiveEachFileOneProblemForItsSharedSectors) {
+    crowdedChainImage().write("crowded.d64");
+    const PlainRun crowded = runTavik({"--map", "--json", "crowded.d64"});
+    EXPECT_EQ(crowded.status, 3);
+    EXPECT_LT(crowded.out.size(), 300'000u);
+    const json listing = json::parse(crowded.out);
+    ASSERT_EQ(listing["files"].size(), 144u);
+    for (int i = 1; i <= 144; ++i) {
+        const std::string name = "\"FILE " + std::to_string(i) + "\"";
+        json others = json::array();
+        for (int k = 1; others.size() < 8; ++k)
+            if (k != i) others.push_back("\"FILE " + std::to_string(k) + "\"");
+        const json expected = {{{"text", name + ": 664 sectors shared with other chains"},
+                                {"kind", "sharesSectors"},
+                                {"chain", name},
+                                {"count", 664},
+                                {"chains", others},
+                                {"others", 135}}};
+        EXPECT_EQ(listing["files"][static_cast<size_t>(i - 1)]["problems"], expected) << name;
+    }
+    // The map's own list keeps a problem for each shared sector.
+    ASSERT_EQ(listing["problems"].size(), 664u);
+    EXPECT_EQ(listing["problems"][0]["chains"], json({"\"FILE 1\"", "\"FILE 2\"", "\"FILE 3\"", "\"FILE 4\"",
+                                                      "\"FILE 5\"", "\"FILE 6\"", "\"FILE 7\"", "\"FILE 8\""}));
+    for (const json& problem : listing["problems"]) EXPECT_EQ(problem["others"], 136);
+
+    wholeDiskDirectoryImage().write("whole.d64");
+    const json whole = objectOf({"--list", "--json", "whole.d64"});
+    ASSERT_EQ(whole["files"].size(), 5456u);
+    for (const json& file : {whole["files"].front(), whole["files"].back()}) {
+        std::vector<std::string> kinds;
+        for (const json& problem : file["problems"]) kinds.push_back(problem["kind"]);
+        EXPECT_EQ(kinds, (std::vector<std::string>{"loop", "loop", "blockCount", "sharesSectors"}));
+        const json& shares = file["problems"].back();
+        EXPECT_EQ(shares["count"], 682);
+        EXPECT_EQ(shares["chains"].size(), 8u);
+        EXPECT_EQ(shares["chains"][0], "the directory");
+        // The directory and 5456 files of two chains each, but the file's own.
+        EXPECT_EQ(shares["others"], 1 + 2 * 5456 - 1 - 8);
     }
 }
 
