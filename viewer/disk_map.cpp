@@ -35,8 +35,12 @@ public:
             if ((words_[k] & other.words_[k]) != 0) return true;
         return false;
     }
-    SectorSet operator|(const SectorSet& other) const { return combined(other, [](uint64_t a, uint64_t b) { return a | b; }); }
-    SectorSet operator&(const SectorSet& other) const { return combined(other, [](uint64_t a, uint64_t b) { return a & b; }); }
+    SectorSet operator|(const SectorSet& other) const {
+        return combined(other, [](uint64_t a, uint64_t b) { return a | b; });
+    }
+    SectorSet operator&(const SectorSet& other) const {
+        return combined(other, [](uint64_t a, uint64_t b) { return a & b; });
+    }
     template <typename F> void forEach(F f) const {
         for (size_t k = 0; k < kWords; ++k)
             for (uint64_t w = words_[k]; w != 0; w &= w - 1) f(64 * k + static_cast<size_t>(std::countr_zero(w)));
@@ -95,9 +99,8 @@ struct SectorHolders {
 struct MapChains {
     const DiskFormat* format = &kStandardDisk;
     Charset charset = Charset::Cp437;
-    // The image's bytes (a map's own copy of them): a chain that crosses
-    // stored errors is walked again from them when its problems are shown.
-    std::vector<uint8_t> copy;
+    // The image's bytes: a chain that crosses stored errors is walked again
+    // from them when its problems are shown.
     std::span<const uint8_t> image;
     std::vector<DirectoryEntry> entries;
     std::vector<MapChain> chains;
@@ -145,12 +148,12 @@ Chain headerChain() { return {{kHeaderSector}, ChainEnd::LastSector, {}}; }
 // there.
 class ChainWalker {
 public:
-    ChainWalker(MapChains& m) : m_(m), disk_(m.image, *m.format), walkAt_(static_cast<size_t>(m.format->sectorCount()), -1) {}
+    explicit ChainWalker(MapChains& m)
+        : m_(m), disk_(m.image, *m.format), walkAt_(static_cast<size_t>(m.format->sectorCount()), -1) {}
 
-    int32_t addHeader() {
-        m_.chains.push_back({ChainRole::Header, -1, kHeaderSector, addWalk(headerChain(), true)});
-        return static_cast<int32_t>(m_.chains.size() - 1);
-    }
+    // The header is a chain of its one sector: its link is the directory's
+    // start, not a next sector of its own.
+    void addHeader() { m_.chains.push_back({ChainRole::Header, -1, kHeaderSector, addWalk(headerChain(), true)}); }
 
     // A chain that starts on track 0 is no chain: a file's own is still
     // named (its block count names it), any other adds nothing. walked:
@@ -366,28 +369,24 @@ const DiskFormat& formatOf(std::span<const uint8_t> image) {
     return layout ? *layout->format : kStandardDisk;
 }
 
-// kept: whether the chains keep a copy of the image (a map's outlive the
-// bytes they were made from).
-std::shared_ptr<MapChains> chainsOf(std::span<const uint8_t> image, Charset charset, bool kept) {
+std::shared_ptr<MapChains> chainsOf(std::span<const uint8_t> image, Charset charset) {
     auto m = std::make_shared<MapChains>();
     m->format = &formatOf(image);
-    if (static_cast<size_t>(m->format->sectorCount()) > kMostSectors) throw std::logic_error("a format beyond the map's");
+    if (static_cast<size_t>(m->format->sectorCount()) > kMostSectors)
+        throw std::logic_error("a format with more sectors than a map holds");
     m->charset = charset;
-    if (kept) m->copy.assign(image.begin(), image.end());
-    m->image = kept ? std::span<const uint8_t>(m->copy) : image;
+    m->image = image;
     return m;
 }
 
 }  // namespace
 
 DiskMap mapDisk(std::span<const uint8_t> image, Charset charset) {
-    const std::shared_ptr<MapChains> m = chainsOf(image, charset, true);
+    const std::shared_ptr<MapChains> m = chainsOf(image, charset);
     ChainWalker walker(*m);
     const ImageBytes disk(m->image, *m->format);
     const SectorBuffer header = disk.sector(kHeaderSector);
     walker.addHeader();
-    // The header is a chain of its one sector: its link is the directory's
-    // start, not a next sector of its own.
     const Directory directory = readDirectory(disk, linkOf(header), LinkRule::OffDisk);
     walker.add(ChainRole::Directory, linkOf(header), -1, &directory.chain);
     for (const ListedEntry& listed : directory.entries) walker.addFile(listed.entry);
@@ -445,7 +444,7 @@ void forEachFileProblem(const DiskMap& map, size_t entry, const ProblemVisitor& 
 
 std::vector<DiskProblem> unmappedFileProblems(std::span<const uint8_t> image, const DirectoryEntry& entry,
                                               Charset charset) {
-    const std::shared_ptr<MapChains> m = chainsOf(image, charset, false);
+    const std::shared_ptr<MapChains> m = chainsOf(image, charset);
     ChainWalker(*m).addFile(entry);
     std::vector<DiskProblem> problems;
     const ProblemVisitor keep = [&](const DiskProblem& problem) { problems.push_back(problem); };

@@ -49,7 +49,9 @@ struct DiskMap {
 
 // The map of an image's bytes (of a length that a format has: the sectors,
 // and the error block where there is one); the names in the problem lines
-// are shown in charset.
+// are shown in charset. The map refers to the bytes, which must outlive it
+// (a chain that crosses stored errors is walked again from them when its
+// problems are made).
 DiskMap mapDisk(std::span<const uint8_t> image, Charset charset);
 
 using ProblemVisitor = std::function<void(const DiskProblem&)>;
