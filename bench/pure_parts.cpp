@@ -69,8 +69,8 @@ void BM_CatalogueOf144Files(benchmark::State& state) {
 BENCHMARK(BM_CatalogueOf144Files);
 
 // The JSON object of one image of 144 files (tavik --list --json): the
-// listing with its files' contents, the map, the object built, written as
-// its line and freed; the parts one by one, in microseconds an image.
+// listing with its files' contents and the map, then the object written as
+// its line; the parts one by one, in microseconds an image.
 void BM_JsonOf144Files(benchmark::State& state) {
     ImageBuilder img("JSON", "JS");
     for (int i = 0; i < 144; ++i) {
@@ -83,29 +83,23 @@ void BM_JsonOf144Files(benchmark::State& state) {
     BinaryFile unused;
     const NamedImage named{"json.d64", static_cast<int32_t>(bytes.size()), layout, unused, "json"};
     using Clock = std::chrono::steady_clock;
-    double parts[4] = {};
+    double parts[2] = {};
     size_t lineBytes = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
         const ImageBytes disk(image, *layout.format);
         const DiskListing listing = readListing(disk, ListingDepth::Contents);
-        std::vector<const Chain*> chains;
-        for (const FileContents& contents : listing.contents) chains.push_back(&contents.chain);
-        const DiskMap map = mapDisk(image, Charset::Cp437, chains);
+        const DiskMap map = mapDisk(image, Charset::Cp437);
         const auto t1 = Clock::now();
-        auto object = std::make_unique<Json>(
-            diskObject(named, image, listing, map, std::nullopt, Charset::Cp437, DiskJson::Listing));
+        const std::string line =
+            diskObjectLine(named, image, listing, map, std::nullopt, Charset::Cp437, DiskJson::Listing);
         const auto t2 = Clock::now();
-        const std::string line = jsonLine(*object);
-        const auto t3 = Clock::now();
-        object.reset();
-        const auto t4 = Clock::now();
         lineBytes = line.size();
-        const Clock::time_point at[] = {t0, t1, t2, t3, t4};
-        for (int i = 0; i < 4; ++i) parts[i] += std::chrono::duration<double, std::micro>(at[i + 1] - at[i]).count();
+        const Clock::time_point at[] = {t0, t1, t2};
+        for (int i = 0; i < 2; ++i) parts[i] += std::chrono::duration<double, std::micro>(at[i + 1] - at[i]).count();
     }
-    const char* names[] = {"us/walks", "us/build", "us/write", "us/free"};
-    for (int i = 0; i < 4; ++i)
+    const char* names[] = {"us/walks", "us/line"};
+    for (int i = 0; i < 2; ++i)
         state.counters[names[i]] = benchmark::Counter(parts[i], benchmark::Counter::kAvgIterations);
     state.counters["bytes/line"] = static_cast<double>(lineBytes);
 }

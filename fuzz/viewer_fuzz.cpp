@@ -145,8 +145,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const ImageBytes disk(bytes, *layout.format);
         BinaryFile unused;
         const NamedImage named{path, static_cast<int32_t>(image.size()), layout, unused, keys};
-        const std::string line = jsonLine(diskObject(named, bytes, readListing(disk, ListingDepth::Hashes), map,
-                                                     sha256Hex(bytes), Charset::Petscii, DiskJson::Map));
+        const std::string line = diskObjectLine(named, bytes, readListing(disk, ListingDepth::Hashes), map,
+                                                sha256Hex(bytes), Charset::Petscii, DiskJson::Map);
         if (line.find('\n') != line.size() - 1 || nlohmann::json::parse(line).at("schema") != kJsonSchema) std::abort();
     }
     return 0;

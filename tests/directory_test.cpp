@@ -187,9 +187,10 @@ TEST_P(DirectoryWalks, EachWalkAndEachClient) {
     EXPECT_EQ(listing.size(), 3 + row.entries);
     const DiskMap map = mapDisk({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, Charset::Cp437);
     std::vector<std::string> fileLines;
-    for (const DiskProblem& problem : map.problems)
-        if (problem.kind == DiskProblemKind::Chain && map.chains[problem.chains[0]].name.text == "\"F\"")
-            fileLines.push_back(diskProblemLine(problem, map.chains).text);
+    forEachProblem(map, [&](const DiskProblem& problem) {
+        if (problem.kind == DiskProblemKind::Chain && problem.name.text == "\"F\"")
+            fileLines.push_back(diskProblemLine(problem).text);
+    });
     EXPECT_EQ(fileLines, row.mapLine.empty() ? std::vector<std::string>{} : std::vector<std::string>{row.mapLine});
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "crafted_images.h"
 #include "image_builder.h"
 #include "in_temp_dir.h"
 #include "plain_run.h"
@@ -82,9 +83,9 @@ struct ProblemCase {
     const char* what;
     std::function<void(ImageBuilder&)> damage;
     const char* problems;  // the map's "problems", as JSON
-    // For each listed file, the places in that list of the problems that
-    // name one of its chains.
-    std::vector<std::vector<size_t>> ofFiles;
+    // For each listed file, its "problems" as JSON, where a number stands
+    // for the problem at that place in the map's list.
+    std::vector<const char*> ofFiles;
 };
 
 const ProblemCase kProblemCases[] = {
@@ -96,7 +97,14 @@ const ProblemCase kProblemCases[] = {
      R"json([{"text": "1/1 in the chains of \"ONE\", \"TWO\" and \"SIX⌂.\"", "kind": "shared",
           "chains": ["\"ONE\"", "\"TWO\"", "\"SIX⌂.\""], "track": 1, "sector": 1},
          {"text": "1/4 marked used, in no chain", "kind": "usedUnowned", "track": 1, "sector": 4}])json",
-     {{0}, {0}, {0}}},
+     // Each file's shared sectors are one problem of its own, naming the
+     // other chains.
+     {R"json([{"text": "\"ONE\": 1 sector shared with other chains", "kind": "sharesSectors", "chain": "\"ONE\"",
+               "count": 1, "chains": ["\"TWO\"", "\"SIX⌂.\""]}])json",
+      R"json([{"text": "\"TWO\": 1 sector shared with other chains", "kind": "sharesSectors", "chain": "\"TWO\"",
+               "count": 1, "chains": ["\"ONE\"", "\"SIX⌂.\""]}])json",
+      R"json([{"text": "\"SIX⌂.\": 1 sector shared with other chains", "kind": "sharesSectors",
+               "chain": "\"SIX⌂.\"", "count": 1, "chains": ["\"ONE\"", "\"TWO\""]}])json"}},
     {"blocks of chains free in the BAM",
      [](ImageBuilder& img) {
          img.setFree({1, 2}, true);
@@ -106,12 +114,12 @@ const ProblemCase kProblemCases[] = {
           "track": 1, "sector": 2},
          {"text": "18/0 in the chain of the header, free in the BAM", "kind": "freeInBam", "chain": "the header",
           "track": 18, "sector": 0}])json",
-     {{}, {0}}},
+     {"[]", "[0]"}},
     {"a free count that is not its bitmap's",
      [](ImageBuilder& img) { img.sector(18, 0)[4 * 17] = 7; },
      R"json([{"text": "track 17: BAM counts 7 free, its bitmap 21", "kind": "bamCount", "track": 17, "count": 7,
           "bitmap": 21}])json",
-     {{}, {}}},
+     {"[]", "[]"}},
     {"chains that loop",
      [](ImageBuilder& img) {
          linkTo(img, 1, 4, 1, 3);
@@ -120,7 +128,7 @@ const ProblemCase kProblemCases[] = {
      R"json([{"text": "the directory: chain loops at 18/1", "kind": "loop", "chain": "the directory", "track": 18,
           "sector": 1},
          {"text": "\"TWO\": chain loops at 1/4", "kind": "loop", "chain": "\"TWO\"", "track": 1, "sector": 4}])json",
-     {{}, {1}}},
+     {"[]", "[1]"}},
     {"chains off the disk, and the block counts they leave",
      [](ImageBuilder& img) {
          linkTo(img, 1, 0, 1, 21);
@@ -135,7 +143,7 @@ const ProblemCase kProblemCases[] = {
          {"text": "\"GONE\": listed as 1 block, its chains hold 0", "kind": "blockCount", "chain": "\"GONE\"",
           "listed": 1, "held": 0},
          {"text": "1/1 marked used, in no chain", "kind": "usedUnowned", "track": 1, "sector": 1}])json",
-     {{0, 2}, {}, {1, 3}}},
+     {"[0, 2]", "[]", "[1, 3]"}},
     {"stored errors crossed, the header's first",
      [](ImageBuilder& img) {
          img.setErrorCode(18, 0, 5);
@@ -145,7 +153,7 @@ const ProblemCase kProblemCases[] = {
           "track": 18, "sector": 0, "error": 23},
          {"text": "\"TWO\": crosses stored error 29 at 1/3", "kind": "crossesError", "chain": "\"TWO\"",
           "track": 1, "sector": 3, "error": 29}])json",
-     {{}, {1}}},
+     {"[]", "[1]"}},
     {"side sectors that run into another file",
      [](ImageBuilder& img) {
          img.addFile({"REL", 196, std::string(300, 'r'), {}, {}, 1});
@@ -157,7 +165,12 @@ const ProblemCase kProblemCases[] = {
           "chains": ["\"ONE\"", "\"REL\" (side sectors)"], "track": 1, "sector": 0},
          {"text": "1/1 in the chains of \"ONE\" and \"REL\" (side sectors)", "kind": "shared",
           "chains": ["\"ONE\"", "\"REL\" (side sectors)"], "track": 1, "sector": 1}])json",
-     {{1, 2}, {}, {0, 1, 2}}},
+     // The side sectors are a chain other than the file's own.
+     {R"json([{"text": "\"ONE\": 2 sectors shared with other chains", "kind": "sharesSectors", "chain": "\"ONE\"",
+               "count": 2, "chains": ["\"REL\" (side sectors)"]}])json",
+      "[]",
+      R"json([0, {"text": "\"REL\": 2 sectors shared with other chains", "kind": "sharesSectors", "chain": "\"REL\"",
+                  "count": 2, "chains": ["\"ONE\"", "\"REL\" (side sectors)"]}])json"}},
 };
 
 TEST_F(DiskJson, EachProblemAsValuesInTheMapAndInItsFiles) {
@@ -171,13 +184,59 @@ TEST_F(DiskJson, EachProblemAsValuesInTheMapAndInItsFiles) {
         EXPECT_EQ(map["problems"], problems) << map["problems"].dump(1);
         ASSERT_EQ(map["files"].size(), c.ofFiles.size());
         for (size_t f = 0; f < c.ofFiles.size(); ++f) {
-            json expected = json::array();
-            for (size_t p : c.ofFiles[f]) expected.push_back(problems.at(p));
+            json expected = json::parse(c.ofFiles[f]);
+            for (json& problem : expected)
+                if (problem.is_number()) problem = problems.at(problem.get<size_t>());
             EXPECT_EQ(map["files"][f]["problems"], expected) << "file " << f;
         }
         // --list finds the same problems of the files, and exits as --list does.
         const json listing = objectOf({"--list", "--json", "damaged.d64"}, 0);
         EXPECT_EQ(listing["files"], map["files"]);
+    }
+}
+
+// The crafted disks: every entry on one chain, a directory over the whole
+// disk. A file's sectors that other chains hold are one problem of the
+// file, naming the first eight other chains and counting the rest.
+TEST_F(DiskJson, CraftedDirectoriesGiveEachFileOneProblemForItsSharedSectors) {
+    crowdedChainImage().write("crowded.d64");
+    const PlainRun crowded = runTavik({"--map", "--json", "crowded.d64"});
+    EXPECT_EQ(crowded.status, 3);
+    EXPECT_LT(crowded.out.size(), 300'000u);
+    const json listing = json::parse(crowded.out);
+    ASSERT_EQ(listing["files"].size(), 144u);
+    for (int i = 1; i <= 144; ++i) {
+        const std::string name = "\"FILE " + std::to_string(i) + "\"";
+        json others = json::array();
+        for (int k = 1; others.size() < 8; ++k)
+            if (k != i) others.push_back("\"FILE " + std::to_string(k) + "\"");
+        const json expected = {{{"text", name + ": 664 sectors shared with other chains"},
+                                {"kind", "sharesSectors"},
+                                {"chain", name},
+                                {"count", 664},
+                                {"chains", others},
+                                {"others", 135}}};
+        EXPECT_EQ(listing["files"][static_cast<size_t>(i - 1)]["problems"], expected) << name;
+    }
+    // The map's own list keeps a problem for each shared sector.
+    ASSERT_EQ(listing["problems"].size(), 664u);
+    EXPECT_EQ(listing["problems"][0]["chains"], json({"\"FILE 1\"", "\"FILE 2\"", "\"FILE 3\"", "\"FILE 4\"",
+                                                      "\"FILE 5\"", "\"FILE 6\"", "\"FILE 7\"", "\"FILE 8\""}));
+    for (const json& problem : listing["problems"]) EXPECT_EQ(problem["others"], 136);
+
+    wholeDiskDirectoryImage().write("whole.d64");
+    const json whole = objectOf({"--list", "--json", "whole.d64"});
+    ASSERT_EQ(whole["files"].size(), 5456u);
+    for (const json& file : {whole["files"].front(), whole["files"].back()}) {
+        std::vector<std::string> kinds;
+        for (const json& problem : file["problems"]) kinds.push_back(problem["kind"]);
+        EXPECT_EQ(kinds, (std::vector<std::string>{"loop", "loop", "blockCount", "sharesSectors"}));
+        const json& shares = file["problems"].back();
+        EXPECT_EQ(shares["count"], 682);
+        EXPECT_EQ(shares["chains"].size(), 8u);
+        EXPECT_EQ(shares["chains"][0], "the directory");
+        // The directory and 5456 files of two chains each, but the file's own.
+        EXPECT_EQ(shares["others"], 1 + 2 * 5456 - 1 - 8);
     }
 }
 

@@ -2,12 +2,14 @@
 // images with one kind of damage each, against maps worked out by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "crafted_images.h"
 #include "disk_map.h"
 #include "image_builder.h"
 
@@ -247,6 +249,65 @@ TEST(DiskMap, ColourMarksEachRunOfCellsAndNothingElse) {
     EXPECT_EQ(lines[19], "18  \x1b[36mHD\x1b[0m.................");
     EXPECT_EQ(lines[41], " 1  \x1b[31m3\x1b[0m....................");
     EXPECT_EQ(lines.back(), "3 problems.");
+}
+
+// A sector in more than eight chains: the first eight by the map's order
+// of chains, then how many others.
+TEST(DiskMap, ASharedSectorNamesTheFirstEightChainsAndCountsTheOthers) {
+    const std::string named8 = "\"ONE\", \"E2\", \"E3\", \"E4\", \"E5\", \"E6\", \"E7\"";
+    const struct {
+        int chains;  // that hold 1/0
+        std::string line;
+    } cases[] = {
+        {8, "1/0 in the chains of " + named8 + " and \"E8\""},
+        {9, "1/0 in the chains of " + named8 + ", \"E8\" and 1 other"},
+        {10, "1/0 in the chains of " + named8 + ", \"E8\" and 2 others"},
+        {143, "1/0 in the chains of " + named8 + ", \"E8\" and 135 others"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chains);
+        ImageBuilder img = twoFiles();
+        for (int i = 2; i <= c.chains; ++i) img.addEntry(130, "E" + std::to_string(i), {1, 0}, 2);
+        const std::vector<std::string> lines = linesOf(mapOf(img));
+        ASSERT_GE(lines.size(), 40u);
+        EXPECT_EQ(lines[38], c.line);
+        EXPECT_EQ(lines[39], "1/1" + c.line.substr(3));
+    }
+}
+
+// The crafted disks: every entry on one chain, a directory over the whole
+// disk. Each shared sector is one line of at most eight names, however
+// many chains hold it.
+TEST(DiskMap, CraftedDirectoriesGiveALineOfBoundedLengthForEachSharedSector) {
+    const struct {
+        const char* what;
+        ImageBuilder img;
+        size_t problems;
+        std::string firstShared;
+    } cases[] = {
+        {"144 entries on one chain", crowdedChainImage(), 664,
+         "1/0 in the chains of \"FILE 1\", \"FILE 2\", \"FILE 3\", \"FILE 4\", \"FILE 5\", \"FILE 6\", \"FILE 7\", "
+         "\"FILE 8\" and 136 others"},
+        // The directory loops, each of 5456 relative files has its chain and
+        // its side sectors that loop and hold 1364 blocks, and 682 sectors
+        // are in 10913 chains.
+        {"a directory over the whole disk", wholeDiskDirectoryImage(), 1 + 2 * 5456 + 5456 + 682,
+         "1/0 in the chains of the directory, \"ENTRY 1\", \"ENTRY 1\" (side sectors), \"ENTRY 2\", \"ENTRY 2\" "
+         "(side sectors), \"ENTRY 3\", \"ENTRY 3\" (side sectors), \"ENTRY 4\" and 10905 others"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::string> lines = linesOf(mapOf(c.img));
+        ASSERT_EQ(lines.size(), 2 + 35 + 1 + c.problems + 1);
+        EXPECT_EQ(lines.back(), std::to_string(c.problems) + " problems.");
+        const auto shared = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.find(" in the chains of ") != std::string::npos;
+        });
+        ASSERT_NE(shared, lines.end());
+        EXPECT_EQ(*shared, c.firstShared);
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& line) { return line.size() > 200; }),
+                  0);
+    }
 }
 
 }  // namespace

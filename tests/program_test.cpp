@@ -3,7 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <new>
+#include <unistd.h>
+
+#include "host/exit_status.h"
 #include "console/scripted_host.h"
+#include "temp_files.h"
 
 namespace {
 
@@ -45,6 +51,28 @@ TEST(Program, EndsGiveTheirStatusAndTheInteractivePromptFollowsAReport) {
     EXPECT_EQ(host.transcript(), "\nIllegal function call in module X        at address 0000:0000\n"
                                  "\nHit any key to return to system\n");
     EXPECT_EQ(host.keysLeft(), 0u);
+}
+
+// Memory that runs out in a mode without a console (a plain listing of a
+// crafted disk) ends as the internal error's report, not as an abort.
+TEST(Program, MemoryThatRunsOutEndsAsAnInternalError) {
+    const ProgramInfo program{
+        .name = "plain",
+        .entry = [](Console&, const Invocation&) -> int { return kExitSuccess; },
+        .runWithoutConsole = [](const Invocation&, const Glyphs&) -> int { throw std::bad_alloc(); },
+    };
+    TempDir dir("d64program");
+    const int saved = ::dup(STDERR_FILENO);
+    const int caught = ::open(dir.file("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(caught, STDERR_FILENO);
+    ::close(caught);
+    char name[] = "plain";
+    char* argv[] = {name, nullptr};
+    const int status = runOnTerminal(1, argv, program);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    EXPECT_EQ(status, kExitReport);
+    EXPECT_EQ(readFile(dir.file("err")), "internal error: std::bad_alloc\n");
 }
 
 }  // namespace

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "host/charsets.h"
 #include "disk_map.h"
@@ -19,10 +21,16 @@ enum class DiskJson {
     Map,      // --map: that, and the map, its errors and its problems
 };
 
-// The object of one image: image, path, size and errorBlock (imageHash
-// behind them as sha256), the disk, its free blocks and every listed file
-// with its contents (listing, read to ListingDepth::Contents or Hashes) and
-// the problems of its chains (map); with DiskJson::Map also the map's
-// cells, its errors and every problem. bytes: the whole image.
-Json diskObject(const NamedImage& image, std::span<const uint8_t> bytes, const DiskListing& listing,
-                const DiskMap& map, const std::optional<std::string>& imageHash, Charset charset, DiskJson form);
+// The object of one image as its line: image, path, size and errorBlock
+// (imageHash behind them as sha256), the disk, its free blocks and every
+// listed file with its contents (listing, read to ListingDepth::Contents or
+// Hashes) and the problems of its chains (map); with DiskJson::Map also
+// the map's cells, its errors and every problem. bytes: the whole image.
+// Written to out a file's object (and a problem) at a time.
+void writeDiskObject(const NamedImage& image, std::span<const uint8_t> bytes, const DiskListing& listing,
+                     const DiskMap& map, const std::optional<std::string>& imageHash, Charset charset, DiskJson form,
+                     const std::function<void(std::string_view)>& out);
+// The same line, whole.
+std::string diskObjectLine(const NamedImage& image, std::span<const uint8_t> bytes, const DiskListing& listing,
+                           const DiskMap& map, const std::optional<std::string>& imageHash, Charset charset,
+                           DiskJson form);

@@ -1,187 +1,337 @@
 // tavik --map: the walks of every chain read by the map's rule, the cells
-// of each sector, and the problem lines.
+// of each sector, and the problems made from them.
 #include "disk_map.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <stdexcept>
 
 #include "console/ansi.h"
 #include "disk/bam.h"
 #include "chain_problems.h"
-#include "disk/directory.h"
 #include "disk/errorcodes.h"
 #include "disk/records.h"
 #include "texts.h"
 
 namespace {
 
-enum class ChainKind { Header, Directory, File };
+// The sectors of the largest format (40 tracks).
+constexpr size_t kMostSectors = 768;
 
-struct WalkedChain {
-    ChainKind kind;
-    std::vector<TrackSector> sectors;  // in chain order, each once
-};
-
-// A listed file's count of blocks beside the sectors its chains hold.
-struct BlockTally {
-    size_t chain;  // the file's own chain
-    int listed;
-    int held;
-};
-
-class DiskWalk {
+// A set of sectors by sector index.
+class SectorSet {
 public:
-    DiskWalk(std::span<const uint8_t> image, const DiskFormat& format, Charset charset,
-             std::span<const Chain* const> walked = {})
-        : disk_(image, format), format_(format), charset_(charset), errorCodes_(disk_.errorCodes()), walked_(walked) {}
-
-    DiskMap run() {
-        const SectorBuffer header = disk_.sector(kHeaderSector);
-        // The header is a chain of its one sector: its link is the
-        // directory's start, not a next sector of its own.
-        add(ChainKind::Header, PlainLine().add("the header"), {{kHeaderSector}, ChainEnd::LastSector, {}});
-        const Directory directory = readDirectory(disk_, linkOf(header), LinkRule::OffDisk);
-        add(ChainKind::Directory, PlainLine().add("the directory"), directory.chain);
-        for (size_t i = 0; i < directory.entries.size(); ++i) addFile(directory.entries[i].entry, static_cast<int>(i));
-        addBlockCounts();
-        DiskMap map;
-        map.blocks.assign(static_cast<size_t>(format_.sectorCount()), '.');
-        const Bam bam(header, format_);
-        placeSectors(bam, map);
-        countTracks(bam);
-        if (errorCodes_) {
-            map.errors.emplace();
-            for (int i = 0; i < format_.sectorCount(); ++i) {
-                const std::optional<int> error = driveErrorOf(errorCodes_[i]);
-                map.errors->push_back(errorCodes_[i] == 0 || error == 0 ? '.'
-                                      : error                          ? static_cast<char>('0' + *error % 10)
-                                                                       : '?');
-            }
-        }
-        map.chains = std::move(names_);
-        map.problems = std::move(problems_);
-        return map;
+    void add(size_t i) { words_[i / 64] |= uint64_t{1} << (i % 64); }
+    bool has(size_t i) const { return (words_[i / 64] >> (i % 64) & 1) != 0; }
+    size_t count() const {
+        size_t n = 0;
+        for (uint64_t w : words_) n += static_cast<size_t>(std::popcount(w));
+        return n;
     }
-
-    // One file's chains and their problems, outside any map.
-    FileProblems fileAlone(const DirectoryEntry& entry) {
-        addFile(entry, 0);
-        addBlockCounts();
-        return {std::move(names_), std::move(problems_)};
+    bool meets(const SectorSet& other) const {
+        for (size_t k = 0; k < kWords; ++k)
+            if ((words_[k] & other.words_[k]) != 0) return true;
+        return false;
+    }
+    SectorSet operator|(const SectorSet& other) const {
+        return combined(other, [](uint64_t a, uint64_t b) { return a | b; });
+    }
+    SectorSet operator&(const SectorSet& other) const {
+        return combined(other, [](uint64_t a, uint64_t b) { return a & b; });
+    }
+    template <typename F> void forEach(F f) const {
+        for (size_t k = 0; k < kWords; ++k)
+            for (uint64_t w = words_[k]; w != 0; w &= w - 1) f(64 * k + static_cast<size_t>(std::countr_zero(w)));
     }
 
 private:
-    // A chain of the map, with its own problems: the stored errors it
-    // crosses, then how it ends where that is wrong. A start on track 0 is
-    // no chain: a file's own is still named (its block count names it),
-    // any other adds nothing.
-    size_t add(ChainKind kind, const PlainLine& name, const Chain& chain, int entry = -1, bool named = false) {
-        if (chain.end == ChainEnd::None && !named) return 0;
-        const size_t index = chains_.size();
-        chains_.push_back({kind, chain.sectors});
-        names_.push_back({name, entry});
-        for (const ChainProblem& problem : chainProblems(chain, format_, errorCodes_))
-            problems_.push_back({.kind = DiskProblemKind::Chain, .chains = {index}, .chain = problem});
-        return index;
+    static constexpr size_t kWords = (kMostSectors + 63) / 64;
+    template <typename Op> SectorSet combined(const SectorSet& other, Op op) const {
+        SectorSet out;
+        for (size_t k = 0; k < kWords; ++k) out.words_[k] = op(words_[k], other.words_[k]);
+        return out;
     }
-
-    void addFile(const DirectoryEntry& entry, int index) {
-        const PlainLine name = quotedName(entry, charset_);
-        const auto i = static_cast<size_t>(index);
-        const Chain data = i < walked_.size() ? *walked_[i] : walkChain(disk_, entry.first, LinkRule::OffDisk);
-        const Chain side = sideSectorChain(disk_, entry, LinkRule::OffDisk);
-        const size_t own = add(ChainKind::File, name, data, index, true);
-        add(ChainKind::File, PlainLine(name).add(" (side sectors)"), side, index);
-        tallies_.push_back({own, entry.blocks, static_cast<int>(data.sectors.size() + side.sectors.size())});
-    }
-
-    // After every chain's own problems: each file whose directory entry
-    // lists another number of blocks than its chains hold.
-    void addBlockCounts() {
-        for (const BlockTally& tally : tallies_) {
-            if (tally.listed == tally.held) continue;
-            problems_.push_back({.kind = DiskProblemKind::BlockCount,
-                                 .chains = {tally.chain},
-                                 .listed = tally.listed,
-                                 .held = tally.held});
-        }
-        tallies_.clear();
-    }
-
-    // A track the BAM does not cover (36 to 40 without an extension that
-    // holds them) has cells of the chains alone, and no BAM problem.
-    void placeSectors(const Bam& bam, DiskMap& map) {
-        const size_t sectors = static_cast<size_t>(format_.sectorCount());
-        // For each sector: how many chains hold it and the first of them;
-        // only where two or more do, all of them.
-        std::vector<uint32_t> holders(sectors, 0);
-        std::vector<uint32_t> firstHolder(sectors, 0);
-        bool shared = false;
-        for (size_t c = 0; c < chains_.size(); ++c) {
-            for (TrackSector at : chains_[c].sectors) {
-                const auto i = static_cast<size_t>(format_.sectorIndex(at.track, at.sector));
-                if (holders[i]++ == 0) firstHolder[i] = static_cast<uint32_t>(c);
-                else shared = true;
-            }
-        }
-        std::vector<std::vector<size_t>> sharers(shared ? sectors : 0);
-        if (shared) {
-            for (size_t c = 0; c < chains_.size(); ++c) {
-                for (TrackSector at : chains_[c].sectors) {
-                    const auto i = static_cast<size_t>(format_.sectorIndex(at.track, at.sector));
-                    if (holders[i] >= 2) sharers[i].push_back(c);
-                }
-            }
-        }
-        for (int t = 1; t <= format_.trackCount(); ++t) {
-            for (int s = 0; s < DiskFormat::sectorsInTrack(t); ++s) {
-                const TrackSector at{static_cast<uint8_t>(t), static_cast<uint8_t>(s)};
-                const auto i = static_cast<size_t>(format_.sectorIndex(t, s));
-                const bool known = bam.covers(t);
-                const bool free = known && bam.marksFree(t, s);
-                char& cell = map.blocks[i];
-                if (holders[i] >= 2) {
-                    cell = 'X';
-                    problems_.push_back({.kind = DiskProblemKind::Shared, .chains = std::move(sharers[i]), .at = at});
-                } else if (holders[i] == 1 && known && free) {
-                    cell = '!';
-                    problems_.push_back({.kind = DiskProblemKind::FreeInBam, .chains = {firstHolder[i]}, .at = at});
-                } else if (holders[i] == 1) {
-                    const ChainKind kind = chains_[firstHolder[i]].kind;
-                    cell = kind == ChainKind::Header ? 'H' : kind == ChainKind::Directory ? 'D' : '#';
-                } else if (known && !free) {
-                    cell = 'u';
-                    problems_.push_back({.kind = DiskProblemKind::UsedUnowned, .at = at});
-                } else {
-                    cell = '.';
-                }
-            }
-        }
-    }
-
-    void countTracks(const Bam& bam) {
-        for (int t = 1; t <= format_.trackCount() && bam.covers(t); ++t) {
-            const int bits = bam.freeByBitmap(t);
-            const int count = bam.freeCount(t);
-            if (count == bits) continue;
-            problems_.push_back({.kind = DiskProblemKind::BamCount, .track = t, .count = count, .bitmap = bits});
-        }
-    }
-
-    ImageBytes disk_;
-    const DiskFormat& format_;
-    Charset charset_;
-    const uint8_t* errorCodes_;
-    std::span<const Chain* const> walked_;
-    std::vector<WalkedChain> chains_;
-    std::vector<MapChain> names_;  // beside chains_
-    std::vector<BlockTally> tallies_;
-    std::vector<DiskProblem> problems_;
+    std::array<uint64_t, kWords> words_{};
 };
 
-const DiskFormat& formatOf(std::span<const uint8_t> image) {
-    const std::optional<ImageLayout> layout = imageLayoutOf(static_cast<int32_t>(image.size()));
-    return layout ? *layout->format : kStandardDisk;
+enum class ChainRole : uint8_t { Header, Directory, File, SideSectors };
+
+// The map's walk from one start, which every chain of the map that starts
+// there shares (a chain is a function of its start).
+struct MapWalk {
+    bool header = false;  // the header's chain of its one sector, whose link is no next sector
+    SectorSet held;
+    uint32_t sectors = 0;
+    size_t problemCount = 0;
+    // Its problems, kept where it crosses no stored error (then only how it
+    // ends, if that is wrong); where it does, they are walked again when
+    // they are shown.
+    bool kept = true;
+    std::vector<ChainProblem> problems;
+    // The chains that share it, and the first of them in the map's order
+    // (one more than a problem names, for a file that leaves out its own).
+    uint32_t users = 0;
+    std::vector<uint32_t> firstUsers;
+};
+
+struct MapChain {
+    ChainRole role;
+    int32_t entry = -1;  // File, SideSectors: the listed entry (from 0)
+    TrackSector start;
+    int32_t walk = -1;  // none: a start on track 0 or off the disk
+};
+
+struct MapFile {
+    uint32_t chain;     // its own chain in the map's list
+    int32_t side = -1;  // its side sectors', if any
+};
+
+// For each sector, how many chains hold it and the first of them.
+struct SectorHolders {
+    uint32_t count = 0;
+    std::array<uint32_t, kNamedChains> first{};
+};
+
+}  // namespace
+
+struct MapChains {
+    const DiskFormat* format = &kStandardDisk;
+    Charset charset = Charset::Cp437;
+    // The image's bytes: a chain that crosses stored errors is walked again
+    // from them when its problems are shown.
+    std::span<const uint8_t> image;
+    std::vector<DirectoryEntry> entries;
+    std::vector<MapChain> chains;
+    std::vector<MapWalk> walks;
+    std::vector<MapFile> files;  // beside entries
+    std::vector<SectorHolders> holders;  // by sector index
+    SectorSet shared;  // the sectors in two or more chains
+    std::vector<DiskProblem> bamCounts;
+};
+
+namespace {
+
+const uint8_t* errorCodesOf(const MapChains& m) {
+    return ImageBytes(m.image, *m.format).errorCodes();
 }
 
-// The colour of a cell: the N of ESC [ 3 N m, 0 for none.
+PlainLine nameOf(const MapChains& m, size_t chain) {
+    const MapChain& c = m.chains[chain];
+    switch (c.role) {
+    case ChainRole::Header: return PlainLine().add("the header");
+    case ChainRole::Directory: return PlainLine().add("the directory");
+    case ChainRole::File: return quotedName(m.entries[static_cast<size_t>(c.entry)], m.charset);
+    case ChainRole::SideSectors:
+        return quotedName(m.entries[static_cast<size_t>(c.entry)], m.charset).add(" (side sectors)");
+    }
+    return {};
+}
+
+uint32_t sectorsOf(const MapChains& m, int32_t chain) {
+    if (chain < 0) return 0;
+    const int32_t walk = m.chains[static_cast<size_t>(chain)].walk;
+    return walk < 0 ? 0 : m.walks[static_cast<size_t>(walk)].sectors;
+}
+
+const SectorSet& heldBy(const MapChains& m, int32_t chain) {
+    static const SectorSet kNone;
+    if (chain < 0) return kNone;
+    const int32_t walk = m.chains[static_cast<size_t>(chain)].walk;
+    return walk < 0 ? kNone : m.walks[static_cast<size_t>(walk)].held;
+}
+
+Chain headerChain() { return {{kHeaderSector}, ChainEnd::LastSector, {}}; }
+
+// Fills a map's chains: each start walked once, however many chains start
+// there.
+class ChainWalker {
+public:
+    explicit ChainWalker(MapChains& m)
+        : m_(m), disk_(m.image, *m.format), walkAt_(static_cast<size_t>(m.format->sectorCount()), -1) {}
+
+    // The header is a chain of its one sector: its link is the directory's
+    // start, not a next sector of its own.
+    void addHeader() { m_.chains.push_back({ChainRole::Header, -1, kHeaderSector, addWalk(headerChain(), true)}); }
+
+    // A chain that starts on track 0 is no chain: a file's own is still
+    // named (its block count names it), any other adds nothing. walked:
+    // the chain from start, where it was walked already.
+    int32_t add(ChainRole role, TrackSector start, int32_t entry, const Chain* walked = nullptr) {
+        if (start.track == 0 && role != ChainRole::File) return -1;
+        m_.chains.push_back({role, entry, start, walkFrom(start, walked)});
+        return static_cast<int32_t>(m_.chains.size() - 1);
+    }
+
+    void addFile(const DirectoryEntry& entry) {
+        const auto index = static_cast<int32_t>(m_.entries.size());
+        m_.entries.push_back(entry);
+        const int32_t own = add(ChainRole::File, entry.first, index);
+        const int32_t side =
+            isRelativeFileType(entry.type) ? add(ChainRole::SideSectors, entry.sideSectors, index) : -1;
+        m_.files.push_back({static_cast<uint32_t>(own), side});
+    }
+
+private:
+    int32_t walkFrom(TrackSector start, const Chain* walked) {
+        if (!m_.format->onDisk(start)) return -1;
+        int32_t& at = walkAt_[static_cast<size_t>(m_.format->sectorIndex(start.track, start.sector))];
+        if (at < 0) at = addWalk(walked ? *walked : walkChain(disk_, start, LinkRule::OffDisk), false);
+        return at;
+    }
+
+    int32_t addWalk(const Chain& chain, bool header) {
+        MapWalk& walk = m_.walks.emplace_back();
+        walk.header = header;
+        for (TrackSector at : chain.sectors)
+            walk.held.add(static_cast<size_t>(m_.format->sectorIndex(at.track, at.sector)));
+        walk.sectors = static_cast<uint32_t>(chain.sectors.size());
+        walk.problems = chainProblems(chain, *m_.format, disk_.errorCodes());
+        walk.problemCount = walk.problems.size();
+        walk.kept = std::none_of(walk.problems.begin(), walk.problems.end(), [](const ChainProblem& p) {
+            return p.kind == ChainProblemKind::CrossesError;
+        });
+        if (!walk.kept) walk.problems = {};
+        return static_cast<int32_t>(m_.walks.size() - 1);
+    }
+
+    MapChains& m_;
+    ImageBytes disk_;
+    std::vector<int32_t> walkAt_;  // by the start's sector index
+};
+
+// The sectors' holders and cells, and the BAM's own problems. A track the
+// BAM does not cover (36 to 40 without an extension that holds them) has
+// cells of the chains alone, and no BAM problem.
+void placeSectors(MapChains& m, const Bam& bam, DiskMap& map) {
+    const size_t sectors = static_cast<size_t>(m.format->sectorCount());
+    m.holders.assign(sectors, {});
+    for (size_t c = 0; c < m.chains.size(); ++c) {
+        if (m.chains[c].walk < 0) continue;
+        MapWalk& walk = m.walks[static_cast<size_t>(m.chains[c].walk)];
+        ++walk.users;
+        if (walk.firstUsers.size() <= kNamedChains) walk.firstUsers.push_back(static_cast<uint32_t>(c));
+        walk.held.forEach([&](size_t i) {
+            SectorHolders& h = m.holders[i];
+            if (h.count < kNamedChains) h.first[h.count] = static_cast<uint32_t>(c);
+            ++h.count;
+        });
+    }
+    map.blocks.assign(sectors, '.');
+    for (int t = 1; t <= m.format->trackCount(); ++t) {
+        for (int s = 0; s < DiskFormat::sectorsInTrack(t); ++s) {
+            const auto i = static_cast<size_t>(m.format->sectorIndex(t, s));
+            const bool known = bam.covers(t);
+            const bool free = known && bam.marksFree(t, s);
+            const SectorHolders& h = m.holders[i];
+            char& cell = map.blocks[i];
+            if (h.count >= 2) {
+                cell = 'X';
+                m.shared.add(i);
+            } else if (h.count == 1 && known && free) {
+                cell = '!';
+            } else if (h.count == 1) {
+                const ChainRole role = m.chains[h.first[0]].role;
+                cell = role == ChainRole::Header ? 'H' : role == ChainRole::Directory ? 'D' : '#';
+            } else if (known && !free) {
+                cell = 'u';
+            }
+            if (cell == 'X' || cell == '!' || cell == 'u') ++map.problemCount;
+        }
+    }
+    for (int t = 1; t <= m.format->trackCount() && bam.covers(t); ++t) {
+        const int bits = bam.freeByBitmap(t);
+        const int count = bam.freeCount(t);
+        if (count == bits) continue;
+        m.bamCounts.push_back({.kind = DiskProblemKind::BamCount, .track = t, .count = count, .bitmap = bits});
+    }
+}
+
+size_t chainProblemCount(const MapChains& m, const MapChain& chain) {
+    if (chain.walk >= 0) return m.walks[static_cast<size_t>(chain.walk)].problemCount;
+    return chain.start.track == 0 ? 0 : 1;
+}
+
+bool blockCountDiffers(const MapChains& m, size_t file) {
+    const MapFile& f = m.files[file];
+    return m.entries[file].blocks != sectorsOf(m, static_cast<int32_t>(f.chain)) + sectorsOf(m, f.side);
+}
+
+void chainProblemsOf(const MapChains& m, int32_t chain, const ProblemVisitor& each) {
+    if (chain < 0) return;
+    const MapChain& c = m.chains[static_cast<size_t>(chain)];
+    if (c.walk < 0 && c.start.track == 0) return;
+    const PlainLine name = nameOf(m, static_cast<size_t>(chain));
+    const auto show = [&](const ChainProblem& problem) {
+        each({.kind = DiskProblemKind::Chain, .name = name, .chain = problem});
+    };
+    if (c.walk < 0) return show({ChainProblemKind::StartsOffDisk, c.start, {}});
+    const MapWalk& walk = m.walks[static_cast<size_t>(c.walk)];
+    if (walk.kept) {
+        for (const ChainProblem& problem : walk.problems) show(problem);
+        return;
+    }
+    const ImageBytes disk(m.image, *m.format);
+    const Chain walked = walk.header ? headerChain() : walkChain(disk, c.start, LinkRule::OffDisk);
+    for (const ChainProblem& problem : chainProblems(walked, *m.format, disk.errorCodes())) show(problem);
+}
+
+void blockCountOf(const MapChains& m, size_t file, const ProblemVisitor& each) {
+    if (!blockCountDiffers(m, file)) return;
+    const MapFile& f = m.files[file];
+    each({.kind = DiskProblemKind::BlockCount,
+          .name = nameOf(m, f.chain),
+          .listed = m.entries[file].blocks,
+          .held = static_cast<int>(sectorsOf(m, static_cast<int32_t>(f.chain)) + sectorsOf(m, f.side))});
+}
+
+TrackSector placeOf(const DiskFormat& format, size_t index) {
+    int t = 1;
+    int first = 0;
+    while (t < format.trackCount() && first + DiskFormat::sectorsInTrack(t) <= static_cast<int>(index))
+        first += DiskFormat::sectorsInTrack(t++);
+    return {static_cast<uint8_t>(t), static_cast<uint8_t>(static_cast<int>(index) - first)};
+}
+
+DiskProblem sharedSector(const MapChains& m, size_t index) {
+    const SectorHolders& h = m.holders[index];
+    DiskProblem problem{.kind = DiskProblemKind::Shared, .at = placeOf(*m.format, index)};
+    const size_t named = std::min<size_t>(h.count, kNamedChains);
+    for (size_t k = 0; k < named; ++k) problem.chains.push_back(nameOf(m, h.first[k]));
+    problem.others = h.count - named;
+    return problem;
+}
+
+DiskProblem freeInBam(const MapChains& m, size_t index) {
+    return {.kind = DiskProblemKind::FreeInBam, .name = nameOf(m, m.holders[index].first[0]),
+            .at = placeOf(*m.format, index)};
+}
+
+// The one problem of a file's sectors that other chains hold too: how many
+// there are, and the chains but the file's own that hold them.
+DiskProblem sharesSectors(const MapChains& m, size_t file, const SectorSet& sharedSectors) {
+    const uint32_t own = m.files[file].chain;
+    size_t holding = 0;
+    std::vector<uint32_t> first;
+    for (const MapWalk& walk : m.walks) {
+        if (walk.users == 0 || !walk.held.meets(sharedSectors)) continue;
+        holding += walk.users;
+        first.insert(first.end(), walk.firstUsers.begin(), walk.firstUsers.end());
+    }
+    if (heldBy(m, static_cast<int32_t>(own)).meets(sharedSectors)) --holding;
+    std::sort(first.begin(), first.end());
+    std::erase(first, own);
+    first.resize(std::min(first.size(), kNamedChains));
+    DiskProblem problem{.kind = DiskProblemKind::SharesSectors,
+                        .name = nameOf(m, own),
+                        .others = holding - first.size(),
+                        .count = static_cast<int>(sharedSectors.count())};
+    for (uint32_t chain : first) problem.chains.push_back(nameOf(m, chain));
+    return problem;
+}
+
+// The cells of a map's sectors: a line per track behind the heading.
 int colourOf(char cell) {
     switch (cell) {
     case '#': return 2;
@@ -214,36 +364,118 @@ void appendMapLines(std::string& out, const std::vector<char>& cells, const Disk
     }
 }
 
+const DiskFormat& formatOf(std::span<const uint8_t> image) {
+    const std::optional<ImageLayout> layout = imageLayoutOf(static_cast<int32_t>(image.size()));
+    return layout ? *layout->format : kStandardDisk;
+}
+
+std::shared_ptr<MapChains> chainsOf(std::span<const uint8_t> image, Charset charset) {
+    auto m = std::make_shared<MapChains>();
+    m->format = &formatOf(image);
+    if (static_cast<size_t>(m->format->sectorCount()) > kMostSectors)
+        throw std::logic_error("a format with more sectors than a map holds");
+    m->charset = charset;
+    m->image = image;
+    return m;
+}
+
 }  // namespace
 
-DiskMap mapDisk(std::span<const uint8_t> image, Charset charset, std::span<const Chain* const> fileChains) {
-    const DiskFormat& format = formatOf(image);
-    DiskMap map = DiskWalk(image, format, charset, fileChains).run();
-    map.format = &format;
+DiskMap mapDisk(std::span<const uint8_t> image, Charset charset) {
+    const std::shared_ptr<MapChains> m = chainsOf(image, charset);
+    ChainWalker walker(*m);
+    const ImageBytes disk(m->image, *m->format);
+    const SectorBuffer header = disk.sector(kHeaderSector);
+    walker.addHeader();
+    const Directory directory = readDirectory(disk, linkOf(header), LinkRule::OffDisk);
+    walker.add(ChainRole::Directory, linkOf(header), -1, &directory.chain);
+    for (const ListedEntry& listed : directory.entries) walker.addFile(listed.entry);
+
+    DiskMap map;
+    map.format = m->format;
+    map.mappedEntries = m->entries.size();
+    placeSectors(*m, Bam(header, *m->format), map);
+    for (const MapChain& chain : m->chains) map.problemCount += chainProblemCount(*m, chain);
+    for (size_t f = 0; f < m->files.size(); ++f) map.problemCount += blockCountDiffers(*m, f) ? 1 : 0;
+    map.problemCount += m->bamCounts.size();
+    if (const uint8_t* codes = errorCodesOf(*m)) {
+        map.errors.emplace();
+        for (int i = 0; i < m->format->sectorCount(); ++i) {
+            const std::optional<int> error = driveErrorOf(codes[i]);
+            map.errors->push_back(codes[i] == 0 || error == 0 ? '.'
+                                  : error                   ? static_cast<char>('0' + *error % 10)
+                                                            : '?');
+        }
+    }
+    map.chains = m;
     return map;
 }
 
-FileProblems unmappedFileProblems(std::span<const uint8_t> image, const DirectoryEntry& entry, Charset charset) {
-    return DiskWalk(image, formatOf(image), charset).fileAlone(entry);
+void forEachProblem(const DiskMap& map, const ProblemVisitor& each) {
+    const MapChains& m = *map.chains;
+    for (size_t c = 0; c < m.chains.size(); ++c) chainProblemsOf(m, static_cast<int32_t>(c), each);
+    for (size_t f = 0; f < m.files.size(); ++f) blockCountOf(m, f, each);
+    for (size_t i = 0; i < map.blocks.size(); ++i) {
+        switch (map.blocks[i]) {
+        case 'X': each(sharedSector(m, i)); break;
+        case '!': each(freeInBam(m, i)); break;
+        case 'u': each({.kind = DiskProblemKind::UsedUnowned, .at = placeOf(*m.format, i)}); break;
+        default: break;
+        }
+    }
+    for (const DiskProblem& problem : m.bamCounts) each(problem);
 }
 
-std::vector<PlainLine> problemLines(const DiskMap& map) {
-    std::vector<PlainLine> lines;
-    for (const DiskProblem& problem : map.problems) lines.push_back(diskProblemLine(problem, map.chains));
-    return lines;
+void forEachFileProblem(const DiskMap& map, size_t entry, const ProblemVisitor& each) {
+    const MapChains& m = *map.chains;
+    const MapFile& file = m.files.at(entry);
+    chainProblemsOf(m, static_cast<int32_t>(file.chain), each);
+    chainProblemsOf(m, file.side, each);
+    blockCountOf(m, entry, each);
+    const SectorSet mine = heldBy(m, static_cast<int32_t>(file.chain)) | heldBy(m, file.side);
+    bool sharesShown = false;
+    mine.forEach([&](size_t i) {
+        if (map.blocks[i] == '!') each(freeInBam(m, i));
+        if (map.blocks[i] != 'X' || sharesShown) return;
+        each(sharesSectors(m, entry, mine & m.shared));
+        sharesShown = true;
+    });
+}
+
+std::vector<DiskProblem> unmappedFileProblems(std::span<const uint8_t> image, const DirectoryEntry& entry,
+                                              Charset charset) {
+    const std::shared_ptr<MapChains> m = chainsOf(image, charset);
+    ChainWalker(*m).addFile(entry);
+    std::vector<DiskProblem> problems;
+    const ProblemVisitor keep = [&](const DiskProblem& problem) { problems.push_back(problem); };
+    chainProblemsOf(*m, static_cast<int32_t>(m->files[0].chain), keep);
+    chainProblemsOf(*m, m->files[0].side, keep);
+    blockCountOf(*m, 0, keep);
+    return problems;
+}
+
+void writeMapText(const DiskMap& map, const Glyphs& glyphs, bool colour,
+                  const std::function<void(std::string_view)>& out) {
+    std::string text;
+    appendMapLines(text, map.blocks, *map.format, colour);
+    if (map.errors) {
+        text += "\nErrors:\n";
+        appendMapLines(text, *map.errors, *map.format, colour);
+    }
+    text += '\n';
+    out(text);
+    forEachProblem(map, [&](const DiskProblem& problem) {
+        text.clear();
+        appendPlainLine(text, glyphs, diskProblemLine(problem));
+        out(text);
+    });
+    const size_t n = map.problemCount;
+    out((n == 0 ? std::string("No problems found.") : std::to_string(n) + (n == 1 ? " problem." : " problems.")) +
+        "\n");
 }
 
 std::string mapText(const DiskMap& map, const Glyphs& glyphs, bool colour) {
-    std::string out;
-    appendMapLines(out, map.blocks, *map.format, colour);
-    if (map.errors) {
-        out += "\nErrors:\n";
-        appendMapLines(out, *map.errors, *map.format, colour);
-    }
-    out += '\n';
-    for (const PlainLine& line : problemLines(map)) appendPlainLine(out, glyphs, line);
-    const size_t n = map.problems.size();
-    out += n == 0 ? std::string("No problems found.") : std::to_string(n) + (n == 1 ? " problem." : " problems.");
-    out += '\n';
-    return out;
+    std::string text;
+    writeMapText(map, glyphs, colour, [&](std::string_view part) { text += part; });
+    return text;
 }

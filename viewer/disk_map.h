@@ -1,13 +1,17 @@
 // tavik --map: every chain of a disk walked read-only, a map of all its
 // sectors beside the block availability map, the stored drive errors, and a
-// line for each place where they disagree.
+// line for each place where they disagree. However many entries the
+// directory lists and however many of them share one chain, the map keeps a
+// few values for each sector, chain and entry, and makes its problems one
+// at a time as they are shown.
 #pragma once
 
-#include <array>
-#include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/charsets.h"
@@ -16,6 +20,10 @@
 #include "disk_problems.h"
 #include "host/glyphs.h"
 #include "plain_report.h"
+
+// What the map's problems are made from: its chains, the sectors each one
+// holds, the chains that hold each sector (disk_map.cpp).
+struct MapChains;
 
 struct DiskMap {
     const DiskFormat* format = &kStandardDisk;
@@ -27,38 +35,51 @@ struct DiskMap {
     // With an error block: '.' for codes 0 and 1, the last digit of the
     // drive error for codes 2..11, '?' for any other.
     std::optional<std::vector<char>> errors;
+    // The problems forEachProblem gives.
+    size_t problemCount = 0;
+    // The listed entries of the map's walk of the directory (the first ones
+    // that the catalogue lists; --list follows a directory link that leads
+    // off the disk, the map does not).
+    size_t mappedEntries = 0;
     // The header, the directory, then each listed file's chain (even one
     // that starts on track 0, which holds no sector) and a relative file's
     // side sectors.
-    std::vector<MapChain> chains;
-    // In the order of their lines: the chains' own problems (the header's,
-    // the directory's, each file's and its side sectors'), the block counts,
-    // the sectors in disk order, the tracks' free counts.
-    std::vector<DiskProblem> problems;
+    std::shared_ptr<const MapChains> chains;
 };
 
 // The map of an image's bytes (of a length that a format has: the sectors,
 // and the error block where there is one); the names in the problem lines
-// are shown in charset. fileChains: the chains of the first listed files,
-// walked by the map's rule already (as the listing's contents are), which
-// the map then takes instead of walking them again.
-DiskMap mapDisk(std::span<const uint8_t> image, Charset charset, std::span<const Chain* const> fileChains = {});
+// are shown in charset. The map refers to the bytes, which must outlive it
+// (a chain that crosses stored errors is walked again from them when its
+// problems are made).
+DiskMap mapDisk(std::span<const uint8_t> image, Charset charset);
 
-// The lines of the map's problems, in order.
-std::vector<PlainLine> problemLines(const DiskMap& map);
+using ProblemVisitor = std::function<void(const DiskProblem&)>;
 
-// A listed file's own problems, with the chains they name, where the map's
-// walk of the directory does not reach its entry (--list follows a
-// directory link that leads off the disk, the map does not): its chains'
-// problems and its block count, as the map would find them.
-struct FileProblems {
-    std::vector<MapChain> chains;
-    std::vector<DiskProblem> problems;
-};
-FileProblems unmappedFileProblems(std::span<const uint8_t> image, const DirectoryEntry& entry, Charset charset);
+// The map's problems in the order of their lines: the chains' own problems
+// (the header's, the directory's, each file's and its side sectors'), the
+// block counts, the sectors in disk order (a shared one naming the first
+// kNamedChains chains that hold it), the tracks' free counts.
+void forEachProblem(const DiskMap& map, const ProblemVisitor& each);
+
+// The problems of a listed file, entry (from 0) below map.mappedEntries:
+// its chains' own problems, its block count, then in disk order the
+// sectors of its chains that the BAM calls free and, where the first of
+// its sectors that another chain holds too stands, one SharesSectors for
+// all of those.
+void forEachFileProblem(const DiskMap& map, size_t entry, const ProblemVisitor& each);
+
+// A listed file's own problems where the map's walk of the directory does
+// not reach its entry: its chains' problems and its block count, as the map
+// would find them.
+std::vector<DiskProblem> unmappedFileProblems(std::span<const uint8_t> image, const DirectoryEntry& entry,
+                                              Charset charset);
 
 // The map as lines: the heading and a line per track, the same for the
 // errors where there are any, an empty line, the problem lines and a last
 // line that counts them. With colour, each run of cells of one colour
-// stands between ESC [ 3 N m and ESC [ 0 m.
+// stands between ESC [ 3 N m and ESC [ 0 m. Written to out a few lines at
+// a time.
+void writeMapText(const DiskMap& map, const Glyphs& glyphs, bool colour,
+                  const std::function<void(std::string_view)>& out);
 std::string mapText(const DiskMap& map, const Glyphs& glyphs, bool colour);

@@ -16,8 +16,34 @@ namespace {
 
 RunForm textRun(const Invocation& invocation) { return {.recursive = invocation.has("recursive")}; }
 
+// An image's report, written to standard output in pieces as it is made,
+// so that the report of a disk of thousands of files never stands whole in
+// memory; what is left at the end is the report's text. Once a piece
+// cannot be written nothing more is (the run ends there).
+class ReportPieces {
+public:
+    explicit ReportPieces(const NamedImage& image) : out_(image.out) {}
+    void add(std::string_view bytes) {
+        if (gone_) return;
+        pending_ += bytes;
+        if (pending_.size() < kPiece) return;
+        gone_ = !out_(pending_);
+        pending_.clear();
+    }
+    std::function<void(std::string_view)> sink() {
+        return [this](std::string_view bytes) { add(bytes); };
+    }
+    ImageReport report(bool problems) { return {std::move(pending_), problems}; }
+
+private:
+    static constexpr size_t kPiece = 64 * 1024;
+    const std::function<bool(std::string_view)>& out_;
+    std::string pending_;
+    bool gone_ = false;
+};
+
 // The JSON form: each image read whole, once, its listing and map made from
-// those bytes, and its object written on a line as soon as it is made.
+// those bytes, and its object written on a line as it is made.
 int reportAsJson(const Invocation& invocation, const Glyphs& glyphs, DiskJson form) {
     const Charset charset = charsetOf(invocation);
     const bool hash = invocation.has("hash");
@@ -29,14 +55,12 @@ int reportAsJson(const Invocation& invocation, const Glyphs& glyphs, DiskJson fo
             const std::span<const uint8_t> bytes = wholeImage(image, buffer);
             const ImageBytes disk(bytes, *image.layout.format);
             const DiskListing listing = readListing(disk, hash ? ListingDepth::Hashes : ListingDepth::Contents);
-            // The files' chains, walked once for both.
-            std::vector<const Chain*> chains;
-            for (const FileContents& contents : listing.contents) chains.push_back(&contents.chain);
-            const DiskMap map = mapDisk(bytes, charset, chains);
+            const DiskMap map = mapDisk(bytes, charset);
             std::optional<std::string> imageHash;
             if (hash) imageHash = sha256Hex(bytes);
-            const Json object = diskObject(image, bytes, listing, map, imageHash, charset, form);
-            return ImageReport{jsonLine(object), form == DiskJson::Map && !map.problems.empty()};
+            ReportPieces pieces(image);
+            writeDiskObject(image, bytes, listing, map, imageHash, charset, form, pieces.sink());
+            return pieces.report(form == DiskJson::Map && map.problemCount > 0);
         },
         run);
 }
@@ -51,21 +75,26 @@ int listImages(const Invocation& invocation, const Glyphs& glyphs) {
     return reportImages(
         invocation.operands(), glyphs,
         [&](NamedImage& image) {
-            ImageReport report;
+            ReportPieces pieces(image);
+            std::string text;
+            const auto show = [&](const PlainLine& line) {
+                text.clear();
+                appendPlainLine(text, glyphs, line);
+                pieces.add(text);
+            };
             if (!hash) {
                 image.file.close();
                 // Read as the screens read it: a sector at a time.
                 const ImageFile disk(image.path, *image.layout.format);
-                for (const PlainLine& line : listingOf(disk, charset)) appendPlainLine(report.text, glyphs, line);
-                return report;
+                forEachListingLine(readListing(disk, ListingDepth::Entries), charset, nullptr, show);
+                return pieces.report(false);
             }
             // Hashed: the whole file, in one read.
             const std::span<const uint8_t> bytes = wholeImage(image, buffer);
             const ImageBytes disk(bytes, *image.layout.format);
             const std::string imageHash = sha256Hex(bytes);
-            for (const PlainLine& line : listingLines(readListing(disk, ListingDepth::Hashes), charset, &imageHash))
-                appendPlainLine(report.text, glyphs, line);
-            return report;
+            forEachListingLine(readListing(disk, ListingDepth::Hashes), charset, &imageHash, show);
+            return pieces.report(false);
         },
         textRun(invocation));
 }
@@ -85,8 +114,10 @@ int mapImages(const Invocation& invocation, const Glyphs& glyphs) {
             // The whole image in one read: the map is of one state of the file.
             const std::span<const uint8_t> bytes = wholeImage(image, buffer);
             const DiskMap map = mapDisk(bytes, charset);
-            const std::string hashLine = hash ? "SHA256 " + sha256Hex(bytes) + "\n" : "";
-            return ImageReport{hashLine + mapText(map, glyphs, colour), !map.problems.empty()};
+            ReportPieces pieces(image);
+            if (hash) pieces.add("SHA256 " + sha256Hex(bytes) + "\n");
+            writeMapText(map, glyphs, colour, pieces.sink());
+            return pieces.report(map.problemCount > 0);
         },
         textRun(invocation));
 }

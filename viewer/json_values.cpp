@@ -23,6 +23,7 @@ const char* kindName(const DiskProblem& problem) {
     case DiskProblemKind::UsedUnowned: return "usedUnowned";
     case DiskProblemKind::BamCount: return "bamCount";
     case DiskProblemKind::BlockCount: return "blockCount";
+    case DiskProblemKind::SharesSectors: return "sharesSectors";
     }
     return "";
 }
@@ -61,26 +62,36 @@ Json textObject(std::string_view bytes, Charset charset) {
     return object;
 }
 
-Json problemObject(const DiskProblem& problem, std::span<const MapChain> chains) {
+namespace {
+
+// "chains": the names of those it names, and "others": how many more,
+// where there are more.
+void addChains(Json& object, const DiskProblem& problem) {
+    Json& names = addField(object, "chains", Json::array());
+    for (const PlainLine& chain : problem.chains) names.push_back(utf8Of(chain));
+    if (problem.others > 0) addField(object, "others", problem.others);
+}
+
+}  // namespace
+
+Json problemObject(const DiskProblem& problem) {
     Json object = objectOf(7);
-    addField(object, "text", utf8Of(diskProblemLine(problem, chains)));
+    addField(object, "text", utf8Of(diskProblemLine(problem)));
     addField(object, "kind", kindName(problem));
     switch (problem.kind) {
     case DiskProblemKind::Chain:
-        addField(object, "chain", utf8Of(chains[problem.chains.at(0)].name));
+        addField(object, "chain", utf8Of(problem.name));
         addPlace(object, problem.chain.at);
         if (problem.chain.kind == ChainProblemKind::LeadsOffDisk)
             addPlace(addField(object, "to", objectOf(2)), problem.chain.to);
         if (problem.chain.kind == ChainProblemKind::CrossesError) addField(object, "error", problem.chain.driveError);
         break;
-    case DiskProblemKind::Shared: {
-        Json& names = addField(object, "chains", Json::array());
-        for (size_t chain : problem.chains) names.push_back(utf8Of(chains[chain].name));
+    case DiskProblemKind::Shared:
+        addChains(object, problem);
         addPlace(object, problem.at);
         break;
-    }
     case DiskProblemKind::FreeInBam:
-        addField(object, "chain", utf8Of(chains[problem.chains.at(0)].name));
+        addField(object, "chain", utf8Of(problem.name));
         addPlace(object, problem.at);
         break;
     case DiskProblemKind::UsedUnowned: addPlace(object, problem.at); break;
@@ -90,17 +101,21 @@ Json problemObject(const DiskProblem& problem, std::span<const MapChain> chains)
         addField(object, "bitmap", problem.bitmap);
         break;
     case DiskProblemKind::BlockCount:
-        addField(object, "chain", utf8Of(chains[problem.chains.at(0)].name));
+        addField(object, "chain", utf8Of(problem.name));
         addField(object, "listed", problem.listed);
         addField(object, "held", problem.held);
+        break;
+    case DiskProblemKind::SharesSectors:
+        addField(object, "chain", utf8Of(problem.name));
+        addField(object, "count", problem.count);
+        addChains(object, problem);
         break;
     }
     return object;
 }
 
 Json chainProblemObject(const ChainProblem& problem, const PlainLine& name) {
-    const MapChain chain{name};
-    return problemObject({.kind = DiskProblemKind::Chain, .chains = {0}, .chain = problem}, {&chain, 1});
+    return problemObject({.kind = DiskProblemKind::Chain, .name = name, .chain = problem});
 }
 
 void addFileContents(Json& file, uint64_t length, Json problems, const std::optional<std::string>& sha256) {
@@ -115,7 +130,44 @@ std::string failureLine(std::string_view name, std::string_view message) {
     return jsonLine(object);
 }
 
-std::string jsonLine(const Json& object) {
+namespace {
+
+std::string compact(const Json& value) {
     // Every text in an object is valid UTF-8 already; replace is a safety.
-    return object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
+
+}  // namespace
+
+std::string jsonLine(const Json& object) { return compact(object) + "\n"; }
+
+void JsonLineWriter::key(std::string_view name) {
+    out_(started_ ? "," : "{");
+    started_ = true;
+    out_(compact(Json(std::string(name))) + ":");
+}
+
+void JsonLineWriter::field(std::string_view name, const Json& value) {
+    key(name);
+    out_(compact(value));
+}
+
+void JsonLineWriter::fields(const Json& object) {
+    for (const auto& [name, value] : object.items()) field(name, value);
+}
+
+void JsonLineWriter::beginArray(std::string_view name) {
+    key(name);
+    out_("[");
+    firstElement_ = true;
+}
+
+void JsonLineWriter::element(const Json& value) {
+    if (!firstElement_) out_(",");
+    firstElement_ = false;
+    out_(compact(value));
+}
+
+void JsonLineWriter::endArray() { out_("]"); }
+
+void JsonLineWriter::end() { out_(started_ ? "}\n" : "{}\n"); }

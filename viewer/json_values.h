@@ -2,10 +2,11 @@
 // object per image, through nlohmann-json): the schema, an image's first
 // fields, text objects of the disk's bytes, problems as objects, what a
 // file's object says of its contents, the object of an image that cannot
-// be read, and an object as its line.
+// be read, and an object as its line, whole or a piece at a time.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -41,8 +42,10 @@ Json imageObject(std::string_view name);
 Json textObject(std::string_view bytes, Charset charset);
 
 // A problem as {"text": its line as the text form prints it (UTF-8),
-// "kind", and the values of its kind}; chains: the map's, which it names.
-Json problemObject(const DiskProblem& problem, std::span<const MapChain> chains);
+// "kind", and the values of its kind}. The chains a problem names are
+// "chain" (one) or "chains" (at most kNamedChains), and "others" the count
+// of those it does not name, where there are any.
+Json problemObject(const DiskProblem& problem);
 // A problem of one file's chain (as --extract reports it): name, the
 // chain's name as the lines show it.
 Json chainProblemObject(const ChainProblem& problem, const PlainLine& name);
@@ -58,3 +61,26 @@ std::string failureLine(std::string_view name, std::string_view message);
 
 // The object on one line, and its line end.
 std::string jsonLine(const Json& object);
+
+// An object written as its line a piece at a time, so that an object of
+// thousands of files never stands whole in memory: the bytes that jsonLine
+// gives for the whole object. Its fields are values, or arrays whose
+// elements come one by one.
+class JsonLineWriter {
+public:
+    explicit JsonLineWriter(std::function<void(std::string_view)> out) : out_(std::move(out)) {}
+    void field(std::string_view name, const Json& value);
+    // Each field of an object, in its order.
+    void fields(const Json& object);
+    void beginArray(std::string_view name);
+    void element(const Json& value);
+    void endArray();
+    // The object's end and the line's.
+    void end();
+
+private:
+    void key(std::string_view name);
+    std::function<void(std::string_view)> out_;
+    bool started_ = false;
+    bool firstElement_ = true;
+};

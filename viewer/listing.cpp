@@ -1,8 +1,9 @@
 // tavik --list: the disk's lines and its catalogue as plain text.
 #include "listing.h"
 
-#include "disk/bam.h"
+#include <unordered_map>
 
+#include "disk/bam.h"
 #include "disk/directory.h"
 #include "disk_lines.h"
 #include "disk/file_data.h"
@@ -46,23 +47,39 @@ DiskListing readListing(const SectorSource& disk, ListingDepth depth) {
     if (listing.header.directory.track == 0) return listing;
     listing.entries = readDirectory(disk, listing.header.directory, LinkRule::ReadOn).entries;
     if (depth == ListingDepth::Entries) return listing;
+    // The place in contents of each start met so far, by its track and
+    // sector (a start off the disk holds nothing, as one on track 0 does).
+    std::unordered_map<uint16_t, uint32_t> startedAt;
     for (const ListedEntry& listed : listing.entries) {
+        const TrackSector start = listed.entry.first;
+        const auto [known, added] = startedAt.try_emplace(static_cast<uint16_t>(start.track << 8 | start.sector),
+                                                          static_cast<uint32_t>(listing.contents.size()));
+        listing.contentsIndex.push_back(known->second);
+        if (!added) continue;
         FileContents& contents = listing.contents.emplace_back();
         Sha256 sha;
-        contents.chain = walkFileData(disk, listed.entry.first, LinkRule::OffDisk, [&](std::string_view bytes) {
+        std::string firstBytes;
+        const Chain chain = walkFileData(disk, start, LinkRule::OffDisk, [&](std::string_view bytes) {
             contents.length += static_cast<uint32_t>(bytes.size());
+            if (firstBytes.size() < 2) firstBytes += bytes.substr(0, 2 - firstBytes.size());
             if (depth == ListingDepth::Hashes) sha.update(bytes);
         });
-        constexpr uint32_t kLoadAddressLength = 2;
-        // Only a last sector holds fewer: the first sector holds the two.
-        if (fileKindOf(listed.entry.type) == "PRG" && contents.length >= kLoadAddressLength)
-            contents.loadAddress = loadAddressOf(disk.sector(listed.entry.first));
+        contents.sectors = static_cast<uint32_t>(chain.sectors.size());
+        if (firstBytes.size() == 2)
+            contents.firstTwo = static_cast<uint16_t>(static_cast<uint8_t>(firstBytes[0]) |
+                                                      static_cast<uint8_t>(firstBytes[1]) << 8);
         if (depth == ListingDepth::Hashes) contents.sha256 = sha.hex();
     }
     return listing;
 }
 
-std::vector<PlainLine> listingLines(const DiskListing& listing, Charset charset, const std::string* imageHash) {
+std::optional<uint16_t> DiskListing::loadAddressOf(size_t entry) const {
+    if (fileKindOf(entries.at(entry).entry.type) != "PRG") return std::nullopt;
+    return contentsOf(entry).firstTwo;
+}
+
+void forEachListingLine(const DiskListing& listing, Charset charset, const std::string* imageHash,
+                        const std::function<void(const PlainLine&)>& line) {
     std::vector<PlainLine> lines;
     {
         PlainLines out(lines, charset);
@@ -70,15 +87,22 @@ std::vector<PlainLine> listingLines(const DiskListing& listing, Charset charset,
     }
     lines.pop_back();  // the one the last line end began
     if (imageHash) lines.insert(lines.begin() + 1, PlainLine().add("SHA256 " + *imageHash));
+    for (const PlainLine& disk : lines) line(disk);
     const FileTypeTable fileTypes = makeFileTypeTable();
     for (size_t i = 0; i < listing.entries.size(); ++i) {
         const Text text = catalogueLine(listing.entries[i].entry, fileTypes);
-        PlainLine& line = lines.emplace_back();
-        line.add(std::string_view(text).substr(0, kNameLength), charset);
-        line.add(std::string_view(text).substr(std::min(text.size(), kNameLength)));
-        if (imageHash && i < listing.contents.size() && listing.contents[i].sha256)
-            line.add(" " + *listing.contents[i].sha256);
+        PlainLine file;
+        file.add(std::string_view(text).substr(0, kNameLength), charset);
+        file.add(std::string_view(text).substr(std::min(text.size(), kNameLength)));
+        if (imageHash && i < listing.contentsIndex.size() && listing.contentsOf(i).sha256)
+            file.add(" " + *listing.contentsOf(i).sha256);
+        line(file);
     }
+}
+
+std::vector<PlainLine> listingLines(const DiskListing& listing, Charset charset, const std::string* imageHash) {
+    std::vector<PlainLine> lines;
+    forEachListingLine(listing, charset, imageHash, [&](const PlainLine& line) { lines.push_back(line); });
     return lines;
 }
 

@@ -4,6 +4,8 @@
 // the JSON form).
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,12 +17,14 @@
 #include "disk/sector_source.h"
 
 // What a file's chain holds, walked by the map's rule: the bytes that
-// --extract writes.
+// --extract writes. (A chain is a function of its start: every file that
+// starts at one place holds the same.)
 struct FileContents {
-    Chain chain;
+    uint32_t sectors = 0;  // in the chain
     uint32_t length = 0;
-    // A program file's first two bytes (low byte first), where it has two.
-    std::optional<uint16_t> loadAddress;
+    // The first two bytes (low byte first), where there are two: a program
+    // file's load address.
+    std::optional<uint16_t> firstTwo;
     std::optional<std::string> sha256;  // of the bytes, when asked for
 };
 
@@ -33,7 +37,14 @@ struct DiskListing {
     // (tracks 36 to 40 of a 40-track disk where an extension holds them).
     int blocksFree = 0;
     std::vector<ListedEntry> entries;
-    std::vector<FileContents> contents;  // beside entries, where they were asked for
+    // Where they were asked for: the contents of each place a listed file
+    // starts at, once, and for each entry its place in that list (beside
+    // entries). However many entries share a start, it is walked once.
+    std::vector<FileContents> contents;
+    std::vector<uint32_t> contentsIndex;
+    const FileContents& contentsOf(size_t entry) const { return contents.at(contentsIndex.at(entry)); }
+    // A program file's first two bytes, where it holds two.
+    std::optional<uint16_t> loadAddressOf(size_t entry) const;
 };
 
 enum class ListingDepth {
@@ -46,6 +57,9 @@ DiskListing readListing(const SectorSource& disk, ListingDepth depth);
 // The lines of one image: the disk information, then the catalogue line of
 // every listed file, however many. With imageHash: a line "SHA256 HEX"
 // behind "Disk Image Information:", and each file's hash behind its line.
+// Each line handed to `line` as it is made.
+void forEachListingLine(const DiskListing& listing, Charset charset, const std::string* imageHash,
+                        const std::function<void(const PlainLine&)>& line);
 std::vector<PlainLine> listingLines(const DiskListing& listing, Charset charset,
                                     const std::string* imageHash = nullptr);
 std::vector<PlainLine> listingOf(const SectorSource& disk, Charset charset);

@@ -32,11 +32,12 @@ namespace {
 // path: the file to open, found already (a path below a folder named), or
 // else found from the name as the viewer finds its argument.
 std::optional<Text> reportOf(const std::string& name, const std::optional<std::string>& path,
-                             const std::function<ImageReport(NamedImage&)>& report, ImageReport& out) {
+                             const std::function<ImageReport(NamedImage&)>& report, ImageReport& out,
+                             const std::function<bool(std::string_view)>& pieces) {
     try {
         OpenedImage opened = openImage(path ? *path : resolveName(imageFileName(name)), ImageAccess::Read);
         if (!opened.layout) return Text(kUnsupportedImage);
-        NamedImage image{opened.path, opened.length, *opened.layout, opened.file, name};
+        NamedImage image{opened.path, opened.length, *opened.layout, opened.file, name, pieces};
         out = report(image);
     } catch (const RunError& error) {
         return errorMessageOf(error);
@@ -53,7 +54,16 @@ public:
 
     void image(const std::string& name, const std::optional<std::string>& path = std::nullopt) {
         ImageReport image;
-        if (const std::optional<Text> failure = reportOf(name, path, report_, image)) {
+        // The pieces written as the report is made, the heading first; a
+        // failed write ends the run (OutputFailed).
+        bool headed = false;
+        const auto pieces = [&](std::string_view bytes) {
+            if (!headed) writeOutput(heading(name));
+            headed = true;
+            writeOutput(bytes);
+            return true;
+        };
+        if (const std::optional<Text> failure = reportOf(name, path, report_, image, pieces)) {
             failed_ = true;
             const Text message = withoutTrailingBlanks(*failure);
             errorLine(name, message);
@@ -62,14 +72,7 @@ public:
         }
         problems_ = problems_ || image.problems;
         failed_ = failed_ || image.failed;
-        std::string out;
-        if (!form_.bare) {
-            out = first_ ? "" : "\n";
-            if (several_) out += printableArgument(name, glyphs_.encoding()) + ":\n";
-        }
-        first_ = false;
-        out += image.text;
-        writeOutput(out);
+        writeOutput((headed ? "" : heading(name)) + image.text);
     }
 
     void unreadableFolder(const std::string& path, int error) {
@@ -80,6 +83,18 @@ public:
     int status() const { return failed_ ? kExitFailure : problems_ ? kExitMapProblems : kExitSuccess; }
 
 private:
+    // What stands in front of an image's report: an empty line behind the
+    // one before, and its name where there are several.
+    std::string heading(const std::string& name) {
+        std::string out;
+        if (!form_.bare) {
+            out = first_ ? "" : "\n";
+            if (several_) out += printableArgument(name, glyphs_.encoding()) + ":\n";
+        }
+        first_ = false;
+        return out;
+    }
+
     void errorLine(const std::string& name, std::string_view message) const {
         writeAll(STDERR_FILENO,
                  "tavik: " + printableArgument(name, glyphs_.encoding()) + ": " + std::string(message) + "\n");

@@ -27,6 +27,10 @@ struct NamedImage {
     BinaryFile& file;
     // The name as given (or, below a folder named with -r, the path found).
     std::string name = {};
+    // Standard output for a report too long to hold whole, a piece at a
+    // time, behind what the run puts in front of the report; false when it
+    // cannot be written (the run then ends as after any failed write).
+    std::function<bool(std::string_view)> out = {};
 };
 
 // The image's bytes, from one read into buffer (kept from one image to the

@@ -23,6 +23,16 @@ namespace {
 
 // A failed write to standard output (OutputFailed) goes through: it ends
 // the program, whatever the entry was doing.
+
+// A fault of this system itself, not a run error of the program (memory
+// that runs out, std::bad_alloc, among them): "internal error: WHAT" on
+// standard error, written without taking more memory.
+void reportInternalError(const std::exception& e) {
+    writeAll(STDERR_FILENO, "internal error: ");
+    writeAll(STDERR_FILENO, e.what());
+    writeAll(STDERR_FILENO, "\n");
+}
+
 int runOn(ConsoleHost& host, const Invocation& invocation, ProgramEntry entry) {
     Console console(host);
     int status = kExitReport;
@@ -31,9 +41,8 @@ int runOn(ConsoleHost& host, const Invocation& invocation, ProgramEntry entry) {
     } catch (const ProgramEnd& end) {
         status = end.status;
     } catch (const std::exception& e) {
-        // Not a run error of the program: a fault of this system itself.
         status = kExitReport;
-        writeAll(STDERR_FILENO, std::string("internal error: ") + e.what() + "\n");
+        reportInternalError(e);
     }
     console.finish();
     return status;
@@ -162,7 +171,17 @@ int startProgram(int argc, char** argv, const ProgramInfo& program) {
 }  // namespace
 
 int runOnTerminal(int argc, char** argv, const ProgramInfo& program) {
-    return reportingFailedOutput(program, "to standard output", [&] { return startProgram(argc, argv, program); });
+    // Whatever the program does, a fault that escapes it (memory that runs
+    // out in a mode without a console, or while the options are read) ends
+    // with the internal error's report, the terminal restored first, and
+    // never with an abort.
+    try {
+        return reportingFailedOutput(program, "to standard output",
+                                     [&] { return startProgram(argc, argv, program); });
+    } catch (const std::exception& e) {
+        reportInternalError(e);
+        return kExitReport;
+    }
 }
 
 void standardReport(Console& console, const RunError& error, std::string_view module, ProgramLocation where) {

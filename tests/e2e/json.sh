@@ -131,4 +131,51 @@ check "a damaged image: its values" \
 check "a damaged image: the file names its problems" \
   [ "$(jq -c '[.files[0].problems[].kind]' damaged.json)" = '["offDisk","blockCount"]' ]
 
+# Crafted directories: each shared sector's problem names at most 8 chains,
+# each file's shared sectors are one problem of the file.
+"$BIN/make_hostile_image" --crowded crowded.d64
+"$BIN/make_hostile_image" --whole-directory whole.d64
+"$T" --list --json crowded.d64 >crowded.json
+check "144 entries on one chain: one line of less than 100 KB" \
+  sh -c "[ \$(wc -l <crowded.json) -eq 1 ] && [ \$(wc -c <crowded.json) -lt 100000 ]"
+check "144 entries on one chain: each file one problem, 8 chains named, 135 counted" \
+  [ "$(jq -c '[.files[].problems[] | [.kind, .count, (.chains | length), .others]] | unique' crowded.json)" = '[["sharesSectors",664,8,135]]' ]
+"$T" --map --json whole.d64 >whole.json
+check "a directory over the whole disk: status 3, one line" sh -c "[ $? -eq 3 ] && [ \$(wc -l <whole.json) -eq 1 ]"
+check "a directory over the whole disk: no problem names more than 8 chains" \
+  [ "$(jq '[.problems[], .files[].problems[] | .chains // [] | length] | max' whole.json)" -eq 8 ]
+check "a directory over the whole disk: at most 4 problems a file, 17051 in the map" \
+  [ "$(jq -c '[([.files[].problems | length] | max), (.problems | length)]' whole.json)" = '[4,17051]' ]
+check "a directory over the whole disk: the map's text, no line of 200 bytes or more" \
+  sh -c "\"$T\" --map whole.d64 | awk 'length >= 200 { n++ } END { exit n > 0 }'"
+
+# Under a limit of its address space, from the least in which the program
+# starts at all: the run's own status, or status 255 after the internal
+# error's line where memory ran out; never an abort or a crash.
+# limited KB ERRFILE COMMAND...: COMMAND in KB of address space, its errors
+# in ERRFILE (in a subshell that waits, whose own line about a crash goes
+# nowhere).
+limited() { local kb=$1 err=$2; shift 2; (prlimit --as=$((kb * 1024)) "$@" 2>"$err"; exit $?) 2>/dev/null; }
+start=
+for kb in $(seq 512 64 65536); do
+  if limited $kb /dev/null "$T" --version >/dev/null; then start=$kb; break; fi
+done
+check "a limit in which the program starts" [ -n "$start" ]
+reported=0 wrong=
+for kb in $(seq $((${start:-0} + 64)) 64 $((${start:-0} + 4096))); do
+  for run in "0 --list --json whole.d64" "3 --map whole.d64" "1 whole.d64"; do
+    set -- $run
+    want=$1; shift
+    limited $kb limit.err "$T" "$@" </dev/null >/dev/null
+    rc=$?
+    if [ $rc -eq 255 ] && [ "$(cat limit.err)" = "internal error: std::bad_alloc" ]; then
+      reported=$((reported + 1))
+    elif [ $rc -ne "$want" ]; then
+      wrong="$wrong $kb KB tavik $*: $rc;"
+    fi
+  done
+done
+check "under a memory limit: the run's status or the internal error, never another (${wrong:-none})" [ -z "$wrong" ]
+check "under a memory limit: memory that ran out was reported ($reported runs)" [ "$reported" -gt 0 ]
+
 finish
