@@ -53,9 +53,8 @@ int listImages(const Invocation& invocation, const Glyphs& glyphs) {
         [&](NamedImage& image) {
             ImageReport report;
             if (!hash) {
-                image.file.close();
                 // Read as the screens read it: a sector at a time.
-                const ImageFile disk(image.path, *image.layout.format);
+                const HeldImageFile disk(image.file, *image.layout.format);
                 for (const PlainLine& line : listingOf(disk, charset)) appendPlainLine(report.text, glyphs, line);
                 return report;
             }

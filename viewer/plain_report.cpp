@@ -41,17 +41,23 @@ std::span<const uint8_t> wholeImage(NamedImage& image, std::vector<uint8_t>& buf
 
 namespace {
 
-// The report of one image, or the viewer's message for why there is none;
-// path: the file to open, found already (a path below a folder named), or
-// else found from the name as the viewer finds its argument.
-std::optional<Text> reportOf(const std::string& name, const std::optional<std::string>& path,
+// A read that found the image shorter than its length said when it was
+// opened: it was cut short (or replaced) while the mode read it.
+constexpr std::string_view kImageChanged = "the image changed while it was read";
+
+// Opens the image a report is made of.
+using ImageOpener = std::function<OpenedImage()>;
+
+// The report of one image, or the viewer's message for why there is none.
+std::optional<Text> reportOf(const std::string& name, const ImageOpener& open,
                              const std::function<ImageReport(NamedImage&)>& report, ImageReport& out) {
     try {
-        OpenedImage opened = openImage(path ? *path : resolveName(imageFileName(name)), ImageAccess::Read);
+        OpenedImage opened = open();
         if (!opened.layout) return Text(kUnsupportedImage);
         NamedImage image{opened.path, opened.length, *opened.layout, opened.file, name};
         out = report(image);
     } catch (const RunError& error) {
+        if (error.code() == RunErrorCode::InputPastEndOfFile) return Text(kImageChanged);
         return errorMessageOf(error);
     }
     return std::nullopt;
@@ -64,10 +70,15 @@ public:
              bool several)
         : glyphs_(glyphs), report_(report), form_(form), several_(several) {}
 
-    // False when standard output can no longer be written.
-    bool image(const std::string& name, const std::optional<std::string>& path = std::nullopt) {
+    // The image named as the viewer finds its argument. False when
+    // standard output can no longer be written.
+    bool image(const std::string& name) {
+        return image(name, [&] { return openImage(resolveName(imageFileName(name)), ImageAccess::Read); });
+    }
+
+    bool image(const std::string& name, const ImageOpener& open) {
         ImageReport image;
-        if (const std::optional<Text> failure = reportOf(name, path, report_, image)) {
+        if (const std::optional<Text> failure = reportOf(name, open, report_, image)) {
             failed_ = true;
             const Text message = withoutTrailingBlanks(*failure);
             errorLine(name, message);
@@ -117,7 +128,11 @@ int reportImages(std::span<const std::string> names, const Glyphs& glyphs,
         if (form.recursive && isFolder(name)) {
             bool written = true;
             scanFolder(
-                name, [&](const std::string& path) { written = written && run.image(path, path); },
+                name,
+                [&](int folder, const std::string& entry, const std::string& path) {
+                    written = written &&
+                              run.image(path, [&] { return openImageAt(folder, entry, path, ImageAccess::Read); });
+                },
                 [&](const std::string& path, int error) { run.unreadableFolder(path, error); });
             if (!written) return kExitFailure;
         } else if (!run.image(name)) {
