@@ -166,9 +166,8 @@ std::string checkErrorAdderOptions(const Invocation& invocation) {
     if (invocation.has("track") && !invocation.has("error")) return "--track needs --error";
     if (invocation.has("error") && !invocation.has("track")) return "--error needs --track";
     if (invocation.operands().size() > 1) return "more than one image named";
-    if (invocation.has("track") && commandTail(invocation.commandLine()).empty())
-        return "--track and --error need an image";
-    return {};
+    if (invocation.has("track") && invocation.commandLine().empty()) return "--track and --error need an image";
+    return emptyImageName(invocation);
 }
 
 }  // namespace

@@ -211,8 +211,8 @@ constexpr char kHelpNotes[] =
 
 std::string checkRenamerOptions(const Invocation& invocation) {
     if (invocation.operands().size() > 1) return "more than one image named";
-    if (invocation.has("name") && commandTail(invocation.commandLine()).empty()) return "--name needs an image";
-    return {};
+    if (invocation.has("name") && invocation.commandLine().empty()) return "--name needs an image";
+    return emptyImageName(invocation);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "host/binary_file.h"
+#include "disk/opened_image.h"
 #include "test_image.h"
 
 namespace {
@@ -112,7 +113,8 @@ TEST(BinaryFile, ReadsZerosBehindTheEnd) {
 
 // The reads of a run open the image without looking at its kind: a name
 // that has come to lead to a folder or a FIFO fails at the read as it would
-// have at the check, and a short file fills the rest of the buffer with 0.
+// have at the check; a short file fills the rest of the buffer with 0 where
+// no length was checked, and fails inside the length that was.
 TEST(BinaryFile, ReadsOfACheckedImage) {
     TempDir dir;
     std::filesystem::create_directory(dir.file("folder"));
@@ -133,7 +135,41 @@ TEST(BinaryFile, ReadsOfACheckedImage) {
     uint8_t out[4] = {9, 9, 9, 9};
     f.readInto(1, out, sizeof out);
     EXPECT_EQ(std::string(out, out + 4), std::string("ab\0\0", 4));
+    f.setCheckedLength(3);
+    EXPECT_EQ(runErrorOf([&] { f.readInto(1, out, sizeof out); }), 62);
+    EXPECT_EQ(runErrorOf([&] { f.readInto(3, out, 1); }), 62);
+    f.setCheckedLength(2);
+    f.readInto(1, out, sizeof out);
+    EXPECT_EQ(std::string(out, out + 4), std::string("ab\0\0", 4));
     EXPECT_EQ(runErrorOf([&] { BinaryFile().openForReading(dir.file("missing.d64")); }), 53);
+}
+
+// An image cut short between the check of its length and the read: the
+// read fails, wherever the cut is, and the buffer is no image made of zeros.
+// Bytes behind the checked length (an error block the image never had)
+// still read as 0.
+TEST(BinaryFile, AnImageCutShortAfterItsCheckFailsToRead) {
+    TempDir dir;
+    const std::string image = imageBytes(kPlainLength);
+    for (int32_t cut : {kPlainLength - 1, kPlainLength / 2, 0}) {
+        SCOPED_TRACE(cut);
+        writeFile(dir.file("game.d64"), image);
+        OpenedImage opened = openImage(dir.file("game.d64"), ImageAccess::Read);
+        ASSERT_EQ(opened.length, kPlainLength);
+        ASSERT_EQ(::truncate(dir.file("game.d64").c_str(), cut), 0);
+        std::string bytes(kPlainLength, '\x55');
+        EXPECT_EQ(runErrorOf([&] { opened.file.readInto(1, reinterpret_cast<uint8_t*>(bytes.data()), bytes.size()); }),
+                  62);
+        EXPECT_EQ(runErrorOf([&] { opened.file.read(kPlainLength, 1); }), 62);
+        EXPECT_EQ(opened.file.read(kPlainLength + 1, 683), std::string(683, '\0'));
+        if (cut > 0) {
+            EXPECT_EQ(opened.file.read(1, 1), image.substr(0, 1));
+        }
+    }
+    // Each open takes the length it finds: the next run checks it again.
+    OpenedImage again = openImage(dir.file("game.d64"), ImageAccess::ReadWrite);
+    EXPECT_EQ(again.length, 0);
+    EXPECT_EQ(again.file.read(1, 2), std::string(2, '\0'));
 }
 
 TEST(BinaryFile, WriteReplacesAndExtends) {

@@ -8,6 +8,8 @@
 
 namespace {
 
+// Blanks in front of a name drop away; a tail of blanks only is a name of
+// blanks, never no name.
 TEST(CommandTail, DropsLeadingBlanksAndUpperCasesLetters) {
     struct {
         std::string line;
@@ -15,7 +17,8 @@ TEST(CommandTail, DropsLeadingBlanksAndUpperCasesLetters) {
     } cases[] = {
         {"  Game.d64  ", "GAME.D64  "},
         {"", ""},
-        {"    ", ""},
+        {"    ", "    "},
+        {" ", " "},
         {"abc xyz", "ABC XYZ"},
         {"\tfile", "\tFILE"},
         {"a-z_{}@[`", "A-Z_{}@[`"},

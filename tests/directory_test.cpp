@@ -140,7 +140,7 @@ TEST_P(DirectoryWalks, EachWalkAndEachClient) {
     img.write(path);
     const std::string bytes = img.bytes();
     const ImageBytes inMemory({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, kStandardDisk);
-    const ImageFile file(path, kStandardDisk);
+    const ImageFile file(path, {&kStandardDisk, false});
 
     // The walks themselves, from the file and from memory alike.
     for (const SectorSource* disk : {static_cast<const SectorSource*>(&file), static_cast<const SectorSource*>(&inMemory)}) {

@@ -121,9 +121,19 @@ TEST_F(ErrorAdder, StandardReportOnARunError) {
 }
 
 TEST_F(ErrorAdder, UsageAndNamesThatAreNotImages) {
-    ProgramRun usage = flawmark("  ", "");
+    ProgramRun usage = flawmark("", "");
     EXPECT_EQ(usage.status, 1);
     EXPECT_EQ(usage.out, kTitle + "Usage: FLAWMARK filename[.D64]\n\n");
+    // A name of blanks is a name: "  .D64", there or not.
+    ProgramRun blanks = flawmark("  ", "18\r23\r");
+    EXPECT_EQ(blanks.status, 255);
+    EXPECT_EQ(blanks.out, kTitle + "\nFile not found in module FLAWMARK at address 0004:0005\n");
+    writeFile("  .d64", plain);
+    blanks = flawmark("  ", "18\r23\r");
+    EXPECT_EQ(blanks.status, 0);
+    EXPECT_EQ(blanks.out, kTitle + "Working on   \n\nTrack for error: 18\nError Number: 23\n"
+                                   "Adding Error Info Sector\nOperation Complete.\n");
+    EXPECT_EQ(readFile("  .d64").size(), 175531u);
 
     ProgramRun missing = flawmark("nothere", "18\r23\r");
     EXPECT_EQ(missing.status, 255);

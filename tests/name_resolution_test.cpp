@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -106,8 +107,9 @@ TEST(NameResolution, SeveralMatchesAreAFileOrAFolderNotFound) {
     EXPECT_EQ(resolvePath(dir.file("nothing/here")), dir.file("nothing/here"));
 }
 
-// A candidate counts only where it leads to a file: a dangling link or a
-// folder of that name hides nothing.
+// A candidate counts only where it leads to a regular file: a dangling
+// link, a folder or a FIFO of that name hides nothing, spelt exactly or
+// matched ignoring case.
 TEST(NameResolution, OnlyNamesThatLeadToAFileCount) {
     TempDir dir;
     writeFile(dir.file("real.d64"), "real");
@@ -116,10 +118,28 @@ TEST(NameResolution, OnlyNamesThatLeadToAFileCount) {
     std::filesystem::create_directories(dir.file("other.D64"));
     writeFile(dir.file("linked.d64"), "linked");
     std::filesystem::create_symlink(dir.file("linked.d64"), dir.file("link.D64"));
-    for (auto [typed, opens] : {std::pair{"real", "real"}, {"REAL", "real"}, {"other", "other"}, {"link", "linked"}}) {
-        const std::string path = resolveName(imageFileName(dir.file(typed)));
-        EXPECT_EQ(std::filesystem::is_regular_file(path) ? readFile(path) : "", opens) << typed;
+    ASSERT_EQ(::mkfifo(dir.file("x.d64").c_str(), 0600), 0);
+    writeFile(dir.file("X.D64"), "regular");
+    ASSERT_EQ(::mkfifo(dir.file("Pipe.d64").c_str(), 0600), 0);
+    std::filesystem::create_symlink(dir.file("Pipe.d64"), dir.file("pipe.D64"));
+    writeFile(dir.file("PIPE.d64"), "beside the pipes");
+    struct {
+        std::string typed;
+        const char* opens;
+        bool asGiven = false;
+    } cases[] = {
+        {"real", "real"}, {"REAL", "real"}, {"other", "other"}, {"link", "linked"},
+        {"x", "regular"}, {"x.d64", "regular", true}, {"X", "regular"},
+        {"pipe", "beside the pipes"}, {"Pipe.d64", "beside the pipes", true},
+    };
+    for (const auto& c : cases) {
+        const std::string path =
+            resolveName(c.asGiven ? pathAsGiven(dir.file(c.typed)) : imageFileName(dir.file(c.typed)));
+        EXPECT_EQ(std::filesystem::is_regular_file(path) ? readFile(path) : "", c.opens) << c.typed;
     }
+    // A FIFO alone is found as nothing: the open then says it is missing.
+    std::filesystem::remove(dir.file("X.D64"));
+    EXPECT_FALSE(std::filesystem::is_regular_file(resolveName(imageFileName(dir.file("x")))));
 }
 
 }  // namespace

@@ -82,8 +82,21 @@ TEST(Options, EachProgramsLines) {
         {viewerProgram(), {"my disk"}, "", "my disk", {}},
         // An answer option with an empty image name reads no path.
         {renamerProgram(), {"--name", "X", ""}, "--name needs an image", "", {}},
-        {renamerProgram(), {"--name", "X", "  "}, "--name needs an image", "", {}},
         {errorAdderProgram(), {"-t", "1", "-e", "20", ""}, "--track and --error need an image", "", {}},
+        // A name of blanks is a name, in every program and mode; only an
+        // empty image name names nothing. NAME patterns are no images.
+        {renamerProgram(), {"--name", "X", "  "}, "", "  ", {{"name", "X"}}},
+        {renamerProgram(), {" "}, "", " ", {}},
+        {errorAdderProgram(), {"-t", "1", "-e", "20", " "}, "", " ", {{"track", "1"}, {"error", "20"}}},
+        {errorAdderProgram(), {" "}, "", " ", {}},
+        {viewerProgram(), {" "}, "", " ", {}},
+        {viewerProgram(), {"--list", " ", "a"}, "", "  a", {{"list", ""}}},
+        {viewerProgram(), {"-x", " ", ""}, "", "  ", {}},
+        {renamerProgram(), {""}, "an image name is empty", "", {}},
+        {errorAdderProgram(), {""}, "an image name is empty", "", {}},
+        {viewerProgram(), {""}, "an image name is empty", "", {}},
+        {viewerProgram(), {"--map", "a", ""}, "an image name is empty", "", {}},
+        {viewerProgram(), {"--basic", "", "NAME"}, "an image name is empty", "", {}},
         // A repeated option takes its last value.
         {errorAdderProgram(), {"-t", "5", "-t", "7", "-e", "20", "g"}, "", "g", {{"track", "7"}, {"error", "20"}}},
         {renamerProgram(), {"-n", "A", "--name=B", "g.d64"}, "", "g.d64", {{"name", "B"}}},

@@ -164,6 +164,7 @@ TEST_F(Renamer, EndsWithoutWriting) {
         {"one byte longer than an image with an error block", dir.file("long.d64"), "", invalid, 1},
         {"one byte short", dir.file("short.d64"), "", invalid, 1},
         {"empty typed path", "", "\r", "Pathname for D64 Image: \n" + checkName, 1},
+        {"a path of blanks is a path, not the prompt", "  ", "", kBanner + checkName, 1},
         {"missing file", dir.file("none.d64"), "", kBanner + checkName, 1},
         {"missing folder", dir.file("no/such.d64"), "", kBanner + checkName, 1},
         {"a folder", dir.path(), "", kBanner + checkName, 1},

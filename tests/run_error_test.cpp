@@ -16,6 +16,7 @@ TEST(Primitives, RunErrorMessages) {
         {52, "Bad file name or number"}, {53, "File not found"},
         {55, "File already open"},     {56, "FIELD statement active"},
         {57, "Device I/O error"},      {61, "Disk full"},
+        {62, "Input past end of file"},
         {63, "Bad record number"},     {67, "Too many files"},
         {70, "Permission denied"},     {71, "Disk not ready"},
         {72, "Disk-media error"},      {75, "Path/File access error"},

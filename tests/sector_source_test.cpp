@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <span>
+#include <unistd.h>
 
 #include "host/run_error.h"
 #include "test_image.h"
@@ -19,8 +20,8 @@ TEST(SectorSource, SectorReadsBehindTheSectorsAndTheEnd) {
     writeFile(dir.file("plain.d64"), plain);
     writeFile(dir.file("errors.d64"), withErrors);
 
-    const ImageFile plainFile(dir.file("plain.d64"), kStandardDisk);
-    const ImageFile errorsFile(dir.file("errors.d64"), kStandardDisk);
+    const ImageFile plainFile(dir.file("plain.d64"), {&kStandardDisk, false});
+    const ImageFile errorsFile(dir.file("errors.d64"), {&kStandardDisk, true});
     SectorBuffer header = plainFile.sector(18, 0);
     EXPECT_EQ(std::string(header.begin(), header.end()), plain.substr(91392, 256));
     SectorBuffer behind = plainFile.sector(35, 17);
@@ -51,12 +52,43 @@ TEST(SectorSource, SectorReadsBehindTheSectorsAndTheEnd) {
 
     // Reads never create the image.
     try {
-        ImageFile(dir.file("gone.d64"), kStandardDisk).sector(18, 0);
+        ImageFile(dir.file("gone.d64"), {&kStandardDisk, false}).sector(18, 0);
         ADD_FAILURE() << "no error for a missing image";
     } catch (const RunError& e) {
         EXPECT_EQ(e.number(), 53);
     }
     EXPECT_FALSE(std::filesystem::exists(dir.file("gone.d64")));
+}
+
+// An image cut short after its length was checked: what the layout has and
+// the file no longer holds is a failed read, never zeros; what lies past the
+// disk still reads as zeros.
+TEST(SectorSource, AnImageCutShortAfterTheCheckFailsToRead) {
+    TempDir dir;
+    std::string withErrors = imageBytes(kPlainLength) + std::string(683, '\x01');
+    for (int32_t cut : {kPlainLength + 682, kPlainLength, 91392 + 255, 0}) {
+        SCOPED_TRACE(cut);
+        writeFile(dir.file("cut.d64"), withErrors);
+        BinaryFile held;
+        held.openForCheck(dir.file("cut.d64"));
+        held.setCheckedLength(static_cast<int32_t>(withErrors.size()));
+        ASSERT_EQ(::truncate(dir.file("cut.d64").c_str(), cut), 0);
+        const ImageFile file(dir.file("cut.d64"), {&kStandardDisk, true});
+        const HeldImageFile open(held, kStandardDisk);
+        EXPECT_EQ(runErrorOf([&] { file.errorBlock(); }), 62);
+        for (const SectorSource* disk : {static_cast<const SectorSource*>(&file), static_cast<const SectorSource*>(&open)}) {
+            EXPECT_EQ(runErrorOf([&] { disk->sector(18, 0); }), cut > 91392 + 255 ? 0 : 62);
+            EXPECT_EQ(runErrorOf([&] { disk->sector(1, 0); }), cut >= 256 ? 0 : 62);
+            EXPECT_EQ(disk->sector(36, 0), SectorBuffer{});
+        }
+    }
+    // Sectors of a plain image cut short fail alike; its error block,
+    // which it never had, is zeros.
+    writeFile(dir.file("plain.d64"), imageBytes(kPlainLength));
+    ASSERT_EQ(::truncate(dir.file("plain.d64").c_str(), kPlainLength - 1), 0);
+    const ImageFile plain(dir.file("plain.d64"), {&kStandardDisk, false});
+    EXPECT_EQ(runErrorOf([&] { plain.sector(35, 16); }), 62);
+    EXPECT_EQ(plain.errorBlock(), ErrorBlock(683, 0));
 }
 
 }  // namespace

@@ -30,16 +30,19 @@ TEST_F(ViewerFaults, ImageRemovedWhileViewingEndsWithTheNotFoundMessage) {
     EXPECT_FALSE(std::filesystem::exists("GAME.D64"));
 }
 
-TEST_F(ViewerFaults, ImageCutShortShowsWhatIsThere) {
+TEST_F(ViewerFaults, ImageCutShortEndsAtTheFirstSectorItNoLongerHolds) {
     // In the sector view of the header, the image is cut to its first
     // sector before G goes to track 1, sector 0: that sector is still
-    // there, and + shows the next one as zeros.
-    ViewerRun r("game", {"g", "G", "1\r", "0\r", "+"},
-                [] { ASSERT_EQ(::truncate("game.d64", 256), 0); }, 1);
-    EXPECT_EQ(r.status, kStillWaiting);
-    EXPECT_EQ(r.row(2).substr(0, 22), "Track/Sector:  1 / 1  ");
-    EXPECT_EQ(r.row(3).substr(0, 28), "Active Bytes in Sector:  0  ");
-    EXPECT_EQ(r.row(5).substr(0, 48), "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 ");
+    // there; + asks for the next one, which is gone, and the run ends as a
+    // failed read ends, never showing zeros that were not in the file.
+    ViewerRun shown("game", {"g", "G", "1\r", "0\r"}, [] { ASSERT_EQ(::truncate("game.d64", 256), 0); }, 1);
+    EXPECT_EQ(shown.status, kStillWaiting);
+    EXPECT_EQ(shown.row(2).substr(0, 22), "Track/Sector:  1 / 0  ");
+    SetUp();
+    ViewerRun r("game", {"g", "G", "1\r", "0\r", "+"}, [] { ASSERT_EQ(::truncate("game.d64", 256), 0); }, 1);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.shows("Program Terminated.   ErrorCode: 62"));
+    EXPECT_FALSE(r.shows("00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00")) << r.screen();
     EXPECT_EQ(std::filesystem::file_size("game.d64"), 256u);
 }
 

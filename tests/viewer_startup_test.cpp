@@ -31,14 +31,23 @@ protected:
 };
 
 TEST_F(ViewerStartup, WithoutAnImageNameShowsTheUsage) {
-    for (const std::string commandLine : {"", "   "}) {
-        SCOPED_TRACE("command line '" + commandLine + "'");
-        auto r = run(commandLine);
-        EXPECT_EQ(r->status, 1);
-        expectBanner(*r);
-        EXPECT_EQ(r->row(4), padded("Usage: TAVIK diskimage[.d64]"));
-        for (int row = 5; row <= kRows; ++row) EXPECT_EQ(r->row(row), kBlankRow) << "row " << row;
-    }
+    auto r = run("");
+    EXPECT_EQ(r->status, 1);
+    expectBanner(*r);
+    EXPECT_EQ(r->row(4), padded("Usage: TAVIK diskimage[.d64]"));
+    for (int row = 5; row <= kRows; ++row) EXPECT_EQ(r->row(row), kBlankRow) << "row " << row;
+}
+
+// A name of blanks is looked for as any other name: ".D64" added, the
+// blanks kept; never the usage.
+TEST_F(ViewerStartup, ANameOfBlanksIsAName) {
+    auto missing = run("   ");
+    EXPECT_EQ(missing->status, 1);
+    EXPECT_EQ(missing->row(4), padded("Disk Image Not Found."));
+    ImageBuilder("BLANKS", "BL").write("   .d64");
+    auto found = run("   ");
+    EXPECT_EQ(found->status, kStillWaiting);
+    EXPECT_EQ(found->row(4), padded("Disk Image Information:"));
 }
 
 TEST_F(ViewerStartup, ImageNamesThatOpenTheImage) {

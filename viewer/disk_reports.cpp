@@ -82,18 +82,13 @@ int listImages(const Invocation& invocation, const Glyphs& glyphs) {
                 appendPlainLine(text, glyphs, line);
                 pieces.add(text);
             };
-            if (!hash) {
-                image.file.close();
-                // Read as the screens read it: a sector at a time.
-                const ImageFile disk(image.path, *image.layout.format);
-                forEachListingLine(readListing(disk, ListingDepth::Entries), charset, nullptr, show);
-                return pieces.report(false);
-            }
-            // Hashed: the whole file, in one read.
+            // The whole file in one read: every line is of one state of it.
             const std::span<const uint8_t> bytes = wholeImage(image, buffer);
             const ImageBytes disk(bytes, *image.layout.format);
-            const std::string imageHash = sha256Hex(bytes);
-            forEachListingLine(readListing(disk, ListingDepth::Hashes), charset, &imageHash, show);
+            std::optional<std::string> imageHash;
+            if (hash) imageHash = sha256Hex(bytes);
+            forEachListingLine(readListing(disk, hash ? ListingDepth::Hashes : ListingDepth::Entries), charset,
+                               imageHash ? &*imageHash : nullptr, show);
             return pieces.report(false);
         },
         textRun(invocation));

@@ -10,10 +10,15 @@
 bool isFolder(const std::string& path);
 
 // Calls image for each file below folder (folder/NAME.d64,
-// folder/SUB/NAME.D64, ...) in the byte order of the paths it is handed:
-// links to files are taken (and so is a link that leads nowhere, which
-// then fails to open), links to folders are not followed, so no walk goes
-// round. A folder that cannot be read is handed to unreadable with the
-// errno of the failure, and the scan goes on.
-void scanFolder(const std::string& folder, const std::function<void(const std::string& path)>& image,
+// folder/SUB/NAME.D64, ...) in the byte order of the paths it is handed,
+// with the descriptor of the folder that holds it (open while image runs)
+// and its name there: its path may be longer than any the system opens
+// whole, so the file is opened through its folder. Folders are walked the
+// same way, each from the one above, however deep. Links to files are taken
+// (and so is a link that leads nowhere, which then fails to open), links to
+// folders are not followed, so no walk goes round. A folder that cannot be
+// read is handed to unreadable with the errno of the failure, and the scan
+// goes on.
+void scanFolder(const std::string& folder,
+                const std::function<void(int folder, const std::string& name, const std::string& path)>& image,
                 const std::function<void(const std::string& path, int error)>& unreadable);

@@ -58,6 +58,9 @@ std::string checkModes(const Invocation& invocation) {
         if (mode && &other != mode && invocation.has(other.option))
             return dashed(mode->option) + " and " + dashed(other.option) + " go one at a time";
     if (mode && invocation.operands().empty()) return dashed(mode->option) + " needs an image";
+    // The operands after a mode's one image are NAME patterns, not images.
+    const bool oneImage = mode && mode->images == PlainMode::OneWithNames;
+    if (std::string empty = emptyImageName(invocation, oneImage ? 1 : SIZE_MAX); !empty.empty()) return empty;
     for (const PlainMode& owner : kModes) {
         for (const char* option : owner.ownOptions)
             if (invocation.has(option) && !(mode && owns(*mode, option))) return goesWith(option);

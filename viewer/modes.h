@@ -24,8 +24,9 @@ struct PlainMode {
 };
 
 // What makes the command line malformed as the modes see it ("" when
-// nothing does): two different modes, a mode without an image, an option
-// of a mode without it, several images without a mode that takes them.
+// nothing does): two different modes, a mode without an image, an empty
+// image name, an option of a mode without it, several images without a
+// mode that takes them.
 std::string checkModes(const Invocation& invocation);
 
 // Runs the mode the command line chooses: its exit status; -1 when it

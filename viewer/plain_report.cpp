@@ -28,18 +28,25 @@ std::span<const uint8_t> wholeImage(NamedImage& image, std::vector<uint8_t>& buf
 
 namespace {
 
+// A read that found the image shorter than its length said when it was
+// opened: it was cut short (or replaced) while the mode read it.
+constexpr std::string_view kImageChanged = "the image changed while it was read";
+
+// Opens the image a report is made of.
+using ImageOpener = std::function<OpenedImage()>;
+
 // The report of one image, or the viewer's message for why there is none;
-// path: the file to open, found already (a path below a folder named), or
-// else found from the name as the viewer finds its argument.
-std::optional<Text> reportOf(const std::string& name, const std::optional<std::string>& path,
+// pieces: what writes the report as it is made.
+std::optional<Text> reportOf(const std::string& name, const ImageOpener& open,
                              const std::function<ImageReport(NamedImage&)>& report, ImageReport& out,
                              const std::function<bool(std::string_view)>& pieces) {
     try {
-        OpenedImage opened = openImage(path ? *path : resolveName(imageFileName(name)), ImageAccess::Read);
+        OpenedImage opened = open();
         if (!opened.layout) return Text(kUnsupportedImage);
         NamedImage image{opened.path, opened.length, *opened.layout, opened.file, name, pieces};
         out = report(image);
     } catch (const RunError& error) {
+        if (error.code() == RunErrorCode::InputPastEndOfFile) return Text(kImageChanged);
         return errorMessageOf(error);
     }
     return std::nullopt;
@@ -52,7 +59,12 @@ public:
              bool several)
         : glyphs_(glyphs), report_(report), form_(form), several_(several) {}
 
-    void image(const std::string& name, const std::optional<std::string>& path = std::nullopt) {
+    // The image named as the viewer finds its argument.
+    void image(const std::string& name) {
+        image(name, [&] { return openImage(resolveName(imageFileName(name)), ImageAccess::Read); });
+    }
+
+    void image(const std::string& name, const ImageOpener& open) {
         ImageReport image;
         // The pieces written as the report is made, the heading first; a
         // failed write ends the run (OutputFailed).
@@ -63,7 +75,7 @@ public:
             writeOutput(bytes);
             return true;
         };
-        if (const std::optional<Text> failure = reportOf(name, path, report_, image, pieces)) {
+        if (const std::optional<Text> failure = reportOf(name, open, report_, image, pieces)) {
             failed_ = true;
             const Text message = withoutTrailingBlanks(*failure);
             errorLine(name, message);
@@ -118,7 +130,10 @@ int reportImages(std::span<const std::string> names, const Glyphs& glyphs,
     for (const std::string& name : names) {
         if (form.recursive && isFolder(name)) {
             scanFolder(
-                name, [&](const std::string& path) { run.image(path, path); },
+                name,
+                [&](int folder, const std::string& entry, const std::string& path) {
+                    run.image(path, [&] { return openImageAt(folder, entry, path, ImageAccess::Read); });
+                },
                 [&](const std::string& path, int error) { run.unreadableFolder(path, error); });
         } else {
             run.image(name);

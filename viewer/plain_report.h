@@ -62,10 +62,11 @@ struct RunForm {
 // front of each when there are several, an empty line between them), each
 // as soon as it is made. An image that cannot be found, has another length
 // or fails a read (a RunError that report lets through) gets "tavik: NAME:
-// message" with the viewer's message on standard error instead; so does a
-// folder below a folder named that cannot be read ("tavik: PATH: cannot
-// read folder: REASON"). The exit status: 1 when any image failed, else 3
-// when any report shows a problem, else 0. A failed write to standard
-// output ends the run there (OutputFailed).
+// message" with the viewer's message on standard error instead ("the image
+// changed while it was read" for one found shorter than its checked
+// length); so does a folder below a folder named that cannot be read
+// ("tavik: PATH: cannot read folder: REASON"). The exit status: 1 when any
+// image failed, else 3 when any report shows a problem, else 0. A failed
+// write to standard output ends the run there (OutputFailed).
 int reportImages(std::span<const std::string> names, const Glyphs& glyphs,
                  const std::function<ImageReport(NamedImage& image)>& report, const RunForm& form = {});

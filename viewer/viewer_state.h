@@ -58,7 +58,9 @@ struct ViewerState {
 };
 
 // The image as the screens read it: a sector at a time.
-inline ImageFile imageOf(const ViewerState& state) { return ImageFile(state.imagePath, *state.format); }
+inline ImageFile imageOf(const ViewerState& state) {
+    return ImageFile(state.imagePath, {state.format, state.hasErrorBlock});
+}
 
 // The steps of the viewer. Each returns the one to run next; none returns
 // to the step that entered it.

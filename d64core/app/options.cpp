@@ -39,6 +39,12 @@ const std::string& Invocation::value(std::string_view option) const {
     return kNone;
 }
 
+std::string emptyImageName(const Invocation& invocation, size_t images) {
+    const std::vector<std::string>& operands = invocation.operands();
+    const auto end = operands.begin() + static_cast<long>(std::min(images, operands.size()));
+    return std::find(operands.begin(), end, std::string()) != end ? "an image name is empty" : "";
+}
+
 bool isDecimalNumber(std::string_view text) {
     size_t i = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
     if (i == text.size()) return false;

@@ -3,6 +3,7 @@
 // that the programs' own rules read.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -55,6 +56,11 @@ inline constexpr ProgramOption kVersionOption{"version", 0, nullptr, false, "pri
 // few words ("unknown option '--x'"), or "" with the invocation filled.
 std::string parseOptions(const std::vector<std::string>& args, std::span<const ProgramOption> options,
                          Invocation& invocation);
+
+// "an image name is empty" when one of the first `images` operands (each
+// of them by default) is the empty word, else "": an image operand of
+// blanks only names a file as any other does; only an empty one names none.
+std::string emptyImageName(const Invocation& invocation, size_t images = SIZE_MAX);
 
 // Whether text is a decimal whole number (an optional sign and digits)
 // from -32768 to 32767.

@@ -14,6 +14,8 @@ enum class ImageAccess {
 };
 
 struct OpenedImage {
+    // The path it was opened at; for an entry of a folder's descriptor, the
+    // path shown for it.
     std::string path;
     BinaryFile file;  // open
     FileIdentity identity;
@@ -25,7 +27,12 @@ struct OpenedImage {
     CheckedImage checked() const { return {path, identity}; }
 };
 
-// Opens the file at path (a name already resolved, see name_resolution.h)
-// and looks at it once. The failures of the open and the look are the
-// file layer's RunErrors, for each program to report as it does.
+// Opens the entry `name` of the folder open at descriptor `folder` (a name
+// already resolved, see name_resolution.h), known to the user as `shown`,
+// and looks at it once: the length it is checked to have (a later read
+// inside it that finds the file cut short fails). The failures of the open
+// and the look are the file layer's RunErrors, for each program to report
+// as it does.
+OpenedImage openImageAt(int folder, const std::string& name, const std::string& shown, ImageAccess access);
+// The file at path, from the current folder.
 OpenedImage openImage(const std::string& path, ImageAccess access);

@@ -5,26 +5,40 @@
 
 #include "host/binary_file.h"
 
-SectorBuffer ImageFile::sector(int track, int sector) const {
+namespace {
+
+// Past the disk's last sector (any sector of a track above the last) lies
+// no sector of the disk, and never the error block stored behind them.
+SectorBuffer sectorOf(BinaryFile& file, const DiskFormat& format, int track, int sector) {
     SectorBuffer out{};
-    BinaryFile file;
-    file.openForReading(path_);
-    // Past the disk's last sector (any sector of a track above the last):
-    // no sector of the disk, and never the error block stored behind them.
-    if (format_->sectorIndex(track, sector) < format_->sectorCount())
-        file.readInto(format_->sectorPosition(track, sector), out.data(), out.size());
-    file.close();
+    if (format.sectorIndex(track, sector) < format.sectorCount())
+        file.readInto(format.sectorPosition(track, sector), out.data(), out.size());
     return out;
 }
 
-ErrorBlock ImageFile::errorBlock() const {
-    ErrorBlock out(static_cast<size_t>(format_->sectorCount()));
+int32_t lengthOf(ImageLayout layout) {
+    return layout.errorBlock ? layout.format->errorBlockLength() : layout.format->plainLength();
+}
+
+}  // namespace
+
+SectorBuffer ImageFile::sector(int track, int sector) const {
     BinaryFile file;
     file.openForReading(path_);
-    file.readInto(format_->errorBlockPosition(), out.data(), out.size());
-    file.close();
+    file.setCheckedLength(lengthOf(layout_));
+    return sectorOf(file, *layout_.format, track, sector);
+}
+
+ErrorBlock ImageFile::errorBlock() const {
+    ErrorBlock out(static_cast<size_t>(layout_.format->sectorCount()));
+    BinaryFile file;
+    file.openForReading(path_);
+    file.setCheckedLength(lengthOf(layout_));
+    file.readInto(layout_.format->errorBlockPosition(), out.data(), out.size());
     return out;
 }
+
+SectorBuffer HeldImageFile::sector(int track, int sector) const { return sectorOf(*file_, *format_, track, sector); }
 
 SectorBuffer ImageBytes::sector(int track, int sector) const {
     SectorBuffer out;

@@ -1,13 +1,15 @@
 // Where the sectors of an image come from: the image file, opened, read
 // and closed again for each sector (what the screens read, so that no file
-// stays open while a person looks), or the image held in memory from one
-// read (what the plain modes read, one state of the file).
+// stays open while a person looks), the image file held open (read a
+// sector at a time as the screens read it), or the image held in memory
+// from one read (one state of the file).
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <string>
 
+#include "host/binary_file.h"
 #include "disk/disk_format.h"
 
 class SectorSource {
@@ -23,15 +25,17 @@ public:
     SectorBuffer sector(TrackSector at) const { return sector(at.track, at.sector); }
 };
 
-// The image file at path: each sector read on its own, the file opened
-// read-only and closed again (also for a place behind the disk, so that a
-// removed image fails at once); bytes behind the end of the file read as 0.
-// That the image is a regular file is checked once, when a run begins, not
-// at each read.
+// The image file at path, of the layout its length gave when the run
+// began: each sector read on its own, the file opened read-only and closed
+// again (also for a place behind the disk, so that a removed image fails at
+// once). A sector or error block that the layout has and the file no longer
+// holds is RunError InputPastEndOfFile; an image without error block reads
+// its codes as 0. That the image is a regular file is checked once, when a
+// run begins, not at each read.
 class ImageFile : public SectorSource {
 public:
-    ImageFile(std::string path, const DiskFormat& format) : path_(std::move(path)), format_(&format) {}
-    const DiskFormat& format() const override { return *format_; }
+    ImageFile(std::string path, ImageLayout layout) : path_(std::move(path)), layout_(layout) {}
+    const DiskFormat& format() const override { return *layout_.format; }
     SectorBuffer sector(int track, int sector) const override;
     using SectorSource::sector;
     // The error block behind the sectors, one code per sector, in one read.
@@ -40,6 +44,20 @@ public:
 
 private:
     std::string path_;
+    ImageLayout layout_;
+};
+
+// An image file that its opener holds open with its checked length (see
+// openImage): each sector one read of it, as ImageFile reads them.
+class HeldImageFile : public SectorSource {
+public:
+    HeldImageFile(BinaryFile& file, const DiskFormat& format) : file_(&file), format_(&format) {}
+    const DiskFormat& format() const override { return *format_; }
+    SectorBuffer sector(int track, int sector) const override;
+    using SectorSource::sector;
+
+private:
+    BinaryFile* file_;
     const DiskFormat* format_;
 };
 

@@ -19,6 +19,7 @@ BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
     if (this != &other) {
         close();
         fd_ = other.fd_;
+        checkedLength_ = other.checkedLength_;
         other.fd_ = -1;
     }
     return *this;
@@ -40,36 +41,52 @@ void BinaryFile::checkOpen() const {
     if (fd_ < 0) throw RunError(RunErrorCode::BadFileNameOrNumber);
 }
 
+namespace {
+
+// Every open refuses an empty name first, then a second open.
+void checkOpenable(int fd, const std::string& name) {
+    if (name.empty()) throw RunError(RunErrorCode::BadFileNameOrNumber);
+    if (fd >= 0) throw RunError(RunErrorCode::FileAlreadyOpen);
+}
+
+// The run error of an open of name in folder that failed with err: a
+// missing file tells a missing folder on its way apart.
+RunError openFailure(int folder, const std::string& name, FileOp op, int err) {
+    if (err == ENOENT)
+        return RunError(parentFolderExists(name, folder) ? RunErrorCode::FileNotFound : RunErrorCode::PathNotFound);
+    return RunError(runErrorForErrno(op, err));
+}
+
+// The descriptor of name in folder opened for reading.
+int openedForReading(int folder, const std::string& name) {
+    const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) throw openFailure(folder, name, FileOp::OpenForCheck, errno);
+    return fd;
+}
+
+}  // namespace
+
 void BinaryFile::openForReading(const std::string& path) {
-    if (path.empty()) throw RunError(RunErrorCode::BadFileNameOrNumber);
-    if (fd_ >= 0) throw RunError(RunErrorCode::FileAlreadyOpen);
-    fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd_ < 0 && errno == ENOENT)
-        throw RunError(parentFolderExists(path) ? RunErrorCode::FileNotFound : RunErrorCode::PathNotFound);
-    if (fd_ < 0) throw RunError(runErrorForErrno(FileOp::OpenForCheck, errno));
+    checkOpenable(fd_, path);
+    fd_ = openedForReading(AT_FDCWD, path);
 }
 
-void BinaryFile::openForCheck(const std::string& path) {
-    openForReading(path);
-    const int fd = fd_;
-    fd_ = -1;
-    adopt(fd, RunErrorCode::FileNotFound);
+void BinaryFile::openForCheck(int folder, const std::string& name) {
+    checkOpenable(fd_, name);
+    adopt(openedForReading(folder, name), RunErrorCode::FileNotFound);
 }
 
-void BinaryFile::openBinary(const std::string& path) {
-    if (path.empty()) throw RunError(RunErrorCode::BadFileNameOrNumber);
-    if (fd_ >= 0) throw RunError(RunErrorCode::FileAlreadyOpen);
+void BinaryFile::openBinary(int folder, const std::string& name) {
+    checkOpenable(fd_, name);
     int fd = -1;
     int err = 0;
     for (int mode : {O_RDWR, O_WRONLY, O_RDONLY}) {
-        fd = ::open(path.c_str(), mode | O_NONBLOCK | O_CLOEXEC);
+        fd = ::openat(folder, name.c_str(), mode | O_NONBLOCK | O_CLOEXEC);
         if (fd >= 0) break;
         err = errno;
         if (err != EACCES && err != EPERM && err != EROFS) break;
     }
-    if (fd < 0 && err == ENOENT)
-        throw RunError(parentFolderExists(path) ? RunErrorCode::FileNotFound : RunErrorCode::PathNotFound);
-    if (fd < 0) throw RunError(runErrorForErrno(FileOp::OpenBinary, err));
+    if (fd < 0) throw openFailure(folder, name, FileOp::OpenBinary, err);
     adopt(fd, RunErrorCode::PathFileAccessError);
 }
 
@@ -88,9 +105,12 @@ void BinaryFile::readInto(int32_t position, uint8_t* out, size_t n) {
             if (::fstat(fd_, &st) == 0 && !S_ISREG(st.st_mode)) throw RunError(RunErrorCode::FileNotFound);
             throw RunError(runErrorForErrno(FileOp::Read, err));
         }
-        if (got == 0) break;  // the end of the file: the rest is 0
+        if (got == 0) break;  // the end of the file
         done += static_cast<size_t>(got);
     }
+    // 0-based offset of the first byte the file did not hold.
+    const int64_t missing = int64_t{position - 1} + static_cast<int64_t>(done);
+    if (done < n && missing < checkedLength_) throw RunError(RunErrorCode::InputPastEndOfFile);
     std::fill(out + done, out + n, uint8_t{0});
 }
 
@@ -132,6 +152,7 @@ void BinaryFile::close() {
         ::close(fd_);
         fd_ = -1;
     }
+    checkedLength_ = 0;
 }
 
 namespace {

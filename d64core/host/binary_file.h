@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <fcntl.h>
 #include <string>
 #include <string_view>
 
@@ -28,25 +29,35 @@ struct CheckedImage {
 
 // The path is used as given (a program resolves the name it was given
 // first, see name_resolution.h); nothing ever creates a file. Positions are
-// 1-based byte positions held as 32-bit values.
+// 1-based byte positions held as 32-bit values. Each open also takes the
+// entry `name` of the folder open at descriptor `folder` (a path of any
+// depth is reached one folder at a time).
 class BinaryFile {
 public:
     BinaryFile() = default;
     ~BinaryFile();
     BinaryFile(const BinaryFile&) = delete;
     BinaryFile& operator=(const BinaryFile&) = delete;
-    BinaryFile(BinaryFile&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    BinaryFile(BinaryFile&& other) noexcept : fd_(other.fd_), checkedLength_(other.checkedLength_) { other.fd_ = -1; }
     BinaryFile& operator=(BinaryFile&& other) noexcept;
 
     // Opens an existing regular file for reading.
-    void openForCheck(const std::string& path);
+    void openForCheck(const std::string& path) { openForCheck(AT_FDCWD, path); }
+    void openForCheck(int folder, const std::string& name);
     // Opens an existing file for reading without asking what kind of file
     // it is: for each read of an image that was checked when the run began.
     void openForReading(const std::string& path);
     // Opens an existing regular file for reading and writing (falling back
     // to writing only, then reading only).
-    void openBinary(const std::string& path);
-    // n bytes from position; bytes behind the end of the file read as 0.
+    void openBinary(const std::string& path) { openBinary(AT_FDCWD, path); }
+    void openBinary(int folder, const std::string& name);
+    // The length the file was checked to have (its kind was read from it):
+    // a read of bytes inside it that the file no longer holds is RunError
+    // InputPastEndOfFile, since the file was cut short after the check.
+    // Until it is set, and behind it, a byte past the file's end reads as 0.
+    void setCheckedLength(int32_t length) { checkedLength_ = length; }
+    // n bytes from position; bytes behind the end of the file read as 0
+    // (see setCheckedLength).
     Text read(int32_t position, int n);
     // The same into out, which holds n bytes.
     void readInto(int32_t position, uint8_t* out, size_t n);
@@ -78,6 +89,7 @@ private:
     void checkOpen() const;
     void adopt(int fd, RunErrorCode refused);
     int fd_ = -1;
+    int32_t checkedLength_ = 0;
 };
 
 // How long a writer waits for another run's lock on its image.

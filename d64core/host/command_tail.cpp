@@ -3,7 +3,7 @@
 
 Text typedTail(std::string_view commandLine) {
     const size_t start = commandLine.find_first_not_of(' ');
-    return start == std::string_view::npos ? Text() : Text(commandLine.substr(start));
+    return Text(start == std::string_view::npos ? commandLine : commandLine.substr(start));
 }
 
 Text commandTail(std::string_view commandLine) { return upperCase(typedTail(commandLine)); }

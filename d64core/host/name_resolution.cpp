@@ -2,6 +2,7 @@
 #include "host/name_resolution.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -11,14 +12,13 @@
 
 namespace {
 
-// What a component of a path must lead to: a folder on the way, a file
-// (anything but a folder, links followed) at its end.
+// What a component of a path must lead to, links followed: a folder on
+// the way, a regular file at its end (a FIFO or a device of an image's name
+// is no image, and hides none).
 bool leadsTo(const std::string& path, bool folder) {
     struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) == folder;
+    return ::stat(path.c_str(), &st) == 0 && (folder ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode));
 }
-
-bool isDirectory(const std::string& path) { return leadsTo(path, true); }
 
 bool sameIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -88,8 +88,9 @@ std::string resolveName(const NameCandidates& name) {
     return resolvePath(name.lookup);
 }
 
-bool parentFolderExists(const std::string& path) {
-    size_t slash = path.find_last_of('/');
+bool parentFolderExists(const std::string& path, int folder) {
+    const size_t slash = path.find_last_of('/');
     if (slash == std::string::npos) return true;
-    return isDirectory(slash == 0 ? "/" : path.substr(0, slash));
+    struct stat st;
+    return ::fstatat(folder, slash == 0 ? "/" : path.substr(0, slash).c_str(), &st, 0) == 0 && S_ISDIR(st.st_mode);
 }

@@ -2,6 +2,7 @@
 // name found case-insensitively, component by component, once.
 #pragma once
 
+#include <fcntl.h>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,18 +29,21 @@ NameCandidates imageFileName(const std::string& typed);
 // ignoring case when it leads to no file.
 NameCandidates pathAsGiven(const std::string& path);
 
-// The path to open: the first exact candidate that leads to a file (a
-// dangling link or a folder does not); else lookup resolved by resolvePath.
+// The path to open: the first exact candidate that leads to a regular file
+// (a dangling link, a folder or a FIFO does not); else lookup resolved by
+// resolvePath.
 std::string resolveName(const NameCandidates& name);
 
 // The path found case-insensitively, component by component: a component
-// that leads to what it must (a folder, or for the last one a file) as it
-// is given is taken; else its one case-insensitive match that does. A
-// component that matches nothing is kept as given behind those found (the
-// open then reports it missing); one that matches several and none as
-// given is a RunError FileNotFound (PathNotFound for a folder).
+// that leads to what it must (a folder, or for the last one a regular file,
+// links followed) as it is given is taken; else its one case-insensitive
+// match that does. A component that matches nothing is kept as given
+// behind those found (the open then reports it missing); one that matches
+// several and none as given is a RunError FileNotFound (PathNotFound for a
+// folder).
 std::string resolvePath(const std::string& path);
 
 // Whether the folder that would hold path exists (a name without a folder is
-// in the current one): it tells a missing file from a missing folder.
-bool parentFolderExists(const std::string& path);
+// in the current one, or in the folder open at descriptor `folder` that a
+// relative path starts from): it tells a missing file from a missing folder.
+bool parentFolderExists(const std::string& path, int folder = AT_FDCWD);

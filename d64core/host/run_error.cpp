@@ -19,6 +19,7 @@ constexpr MessageRow kMessages[] = {
     {RunErrorCode::FieldStatementActive, "FIELD statement active"},
     {RunErrorCode::DeviceIoError, "Device I/O error"},
     {RunErrorCode::DiskFull, "Disk full"},
+    {RunErrorCode::InputPastEndOfFile, "Input past end of file"},
     {RunErrorCode::BadRecordNumber, "Bad record number"},
     {RunErrorCode::TooManyFiles, "Too many files"},
     {RunErrorCode::PermissionDenied, "Permission denied"},

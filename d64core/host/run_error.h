@@ -17,6 +17,7 @@ enum class RunErrorCode : int16_t {
     FieldStatementActive = 56,
     DeviceIoError = 57,
     DiskFull = 61,
+    InputPastEndOfFile = 62,
     BadRecordNumber = 63,
     TooManyFiles = 67,
     PermissionDenied = 70,

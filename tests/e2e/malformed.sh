@@ -128,7 +128,11 @@ tavik -x game -O -C out               | --to-stdout writes no file: it takes no 
 tavik -x game --force -O              | --to-stdout writes no file: it takes no --directory or --force
 tavik -x game -C                      | option '-C' needs a value
 zanto --name X ''                     | --name needs an image
-zanto --name X '  '                   | --name needs an image
+zanto ''                              | an image name is empty
+flawmark ''                           | an image name is empty
+tavik ''                              | an image name is empty
+tavik --list game ''                  | an image name is empty
+tavik --basic '' NAME                 | an image name is empty
 flawmark -t 1 -e 20 ''                | --track and --error need an image
 EOF
 

@@ -97,6 +97,41 @@ check "tavik real beside a dangling real.D64: real.d64" shows_disk real "DISK 1"
 mark real
 check "flawmark real beside a dangling real.D64: real.d64" sh -c "$(declare -f changed); changed real.d64"
 
+# A FIFO is no image and hides none: its case variant is found.
+folder X.D64
+mkfifo names/x.d64
+check "tavik --list x beside a FIFO x.d64: X.D64" sh -c "cd names && timeout 10 '$T' --list x | grep -qF 'Disk Name: \"DISK 1'"
+(cd names && timeout 10 "$Z" -n X x.d64 >../out.txt 2>&1)
+check "zanto x.d64 beside a FIFO x.d64: X.D64" sh -c "$(declare -f changed); changed X.D64"
+folder X.D64
+mkfifo names/x.d64
+(cd names && timeout 10 "$F" -t 5 -e 23 x >../out.txt 2>&1)
+check "flawmark x beside a FIFO x.d64: X.D64" sh -c "$(declare -f changed); changed X.D64"
+
+# A name of blanks is a name like any other, in every program and mode:
+# found as it stands (".D64" added where the program adds it), or not found;
+# never the usage or a prompt (only an empty name is malformed: see
+# malformed.sh).
+folder " .d64" "  "
+(cd names && "$Z" -n X "  " >../out.txt 2>&1); rc=$?
+check "zanto -n X '  ': the file '  '" sh -c "$(declare -f changed unchanged); [ $rc = 0 ] && changed '  ' && unchanged ' .d64'"
+(cd names && printf 'Y\n' | "$Z" "  " >../out.txt 2>&1); rc=$?
+check "zanto '  ': no path asked for" sh -c "[ $rc = 0 ] && ! grep -q Pathname out.txt"
+(cd names && "$F" -t 5 -e 23 " " >../out.txt 2>&1); rc=$?
+check "flawmark -t 5 -e 23 ' ': ' .d64'" sh -c "$(declare -f changed); [ $rc = 0 ] && changed ' .d64'"
+folder " .d64"
+(cd names && printf '5\n23\n' | "$F" " " >../out.txt 2>&1); rc=$?
+check "flawmark ' ': ' .d64', not the usage" sh -c "$(declare -f changed); [ $rc = 0 ] && changed ' .d64' && ! grep -q Usage out.txt"
+check "tavik ' ': ' .d64'" sh -c "cd names && printf Q | '$T' ' ' | grep -qF 'Disk Name: \"DISK 1'"
+check "tavik --list ' ': ' .d64'" sh -c "cd names && '$T' --list ' ' | grep -qF 'Disk Name: \"DISK 1'"
+(cd names && "$T" --list "  " >../out.txt 2>../err.txt); rc=$?
+check "tavik --list '  ' without '  .d64': not found" \
+  sh -c "[ $rc = 1 ] && [ \"\$(cat err.txt)\" = 'tavik:   : Disk Image Not Found.' ]"
+(cd names && "$Z" -n X "   " >../out.txt 2>&1); rc=$?
+check "zanto -n X '   ' without it: not found" sh -c "[ $rc = 1 ] && grep -qx 'Please check the filename and try again.' out.txt"
+(cd names && "$F" -t 5 -e 23 "   " >../out.txt 2>&1); rc=$?
+check "flawmark -t 5 -e 23 '   ' without it: not found" sh -c "[ $rc = 255 ] && grep -q '^File not found' out.txt"
+
 # Names of the file system are shown in code page 437, a..z upper-cased.
 folder "spiele-äöü.d64"
 (cd names && "$F" -t 0 -e 0 spiele-äöü >../out.txt 2>&1)
