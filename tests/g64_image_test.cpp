@@ -64,6 +64,13 @@ const G64TrackFacts* factsOf(const G64Disk& disk, int entry) {
     return nullptr;
 }
 
+// The bytes of a table entry's track (without its length field).
+std::string trackBytes(const std::string& g64, int entry) {
+    const G64Disk disk = readGuarded(g64);
+    const G64TrackFacts* t = factsOf(disk, entry);
+    return t ? g64.substr(t->offset + 2, static_cast<size_t>(t->length)) : std::string();
+}
+
 constexpr auto code = [](DriveError e) { return static_cast<uint8_t>(e); };
 
 TEST(G64Image, CleanDumpsReadBackByteForByte) {
@@ -156,8 +163,7 @@ TEST(G64Image, EachPlantedErrorGivesItsCodeAndBytes) {
     for (int s = 0; s < 18; ++s) mark({30, static_cast<uint8_t>(s)}, DriveError::NoSync, {});
     for (int t = 1; t <= 35; ++t)
         for (int s = 0; s < DiskFormat::sectorsInTrack(t); ++s)
-            EXPECT_EQ(codeAt(disk, t, s), static_cast<uint8_t>(block[static_cast<size_t>(kStandardDisk.sectorIndex(t, s))]))
-                << t << "/" << s;
+            EXPECT_EQ(codeAt(disk, t, s), static_cast<uint8_t>(block.at(kStandardDisk.sectorIndex(t, s)))) << t << "/" << s;
     // The D64 with its error block.
     const std::string d64 = d64Of(disk);
     ASSERT_EQ(d64.size(), 175531u);
@@ -279,11 +285,7 @@ TEST(G64Image, FortyTracksWhenTracks36To40HoldTheirOwnSectors) {
     // Tracks 36 and 41 hold a copy of track 35 (headers of track 35), track
     // 37 a header of its own with a wrong checksum: 35 tracks; the table
     // marks them beyond.
-    const std::string dump = G64Writer(image).bytes();
-    const G64Disk plain = readGuarded(dump);
-    const G64TrackFacts* t35 = factsOf(plain, 68);
-    ASSERT_NE(t35, nullptr);
-    const std::string copy35 = dump.substr(t35->offset + 2, static_cast<size_t>(t35->length));
+    const std::string copy35 = trackBytes(G64Writer(image).bytes(), 68);
     disk = readGuarded(G64Writer(image)
                            .rawTrack(70, copy35)
                            .rawTrack(80, copy35)
@@ -304,9 +306,7 @@ TEST(G64Image, TheTrackTablesFacts) {
     const std::string image = randomImage(kStandardDisk);
     const std::string dump = G64Writer(image).bytes();
     const G64Disk plain = readGuarded(dump);
-    const G64TrackFacts* t18 = factsOf(plain, 34);
-    ASSERT_NE(t18, nullptr);
-    const std::string copy18 = dump.substr(t18->offset + 2, static_cast<size_t>(t18->length));
+    const std::string copy18 = trackBytes(dump, 34);
     // The standard zones at each zone's edges.
     for (const auto& [track, zone] : {std::pair{1, 3}, {17, 3}, {18, 2}, {24, 2}, {25, 1}, {30, 1}, {31, 0}, {35, 0}}) {
         const G64TrackFacts* t = factsOf(plain, 2 * (track - 1));
@@ -367,11 +367,10 @@ TEST(G64Image, RefusedOnlyForItsHeaderAndTables) {
 
 TEST(G64Image, HostileDumpsAreReadAsFarAsTheyHold) {
     const std::string image = randomImage(kStandardDisk);
-    const std::string dump = G64Writer(image).bytes();
-    const G64Disk clean = readGuarded(dump);
-    const G64TrackFacts* t1 = factsOf(clean, 0);
-    ASSERT_NE(t1, nullptr);
-    const std::string track1 = dump.substr(t1->offset, 2 + static_cast<size_t>(t1->length));
+    const std::string bytes1 = trackBytes(G64Writer(image).bytes(), 0);
+    // Track 1 with its length field.
+    const std::string track1 =
+        std::string{static_cast<char>(bytes1.size() & 0xFF), static_cast<char>(bytes1.size() >> 8)} + bytes1;
     const auto offset = static_cast<uint32_t>(12 + 8 * 84);
     std::mt19937 random(7);
     std::string noise(7000, '\0');
@@ -447,7 +446,8 @@ TEST(G64Image, Cc1541sDumpsGiveItsD64) {
     };
     for (const std::string& c : commands) {
         SCOPED_TRACE(c);
-        ASSERT_EQ(std::system((cd + c + " >/dev/null").c_str()), 0) << "cc1541 failed (scripts/ensure-deps test installs it)";
+        ASSERT_EQ(std::system((cd + c + " >/dev/null").c_str()), 0)
+            << "cc1541 failed (scripts/ensure-deps test installs it)";
         const std::string name = c.substr(c.rfind(' ') + 1, c.size() - c.rfind(' ') - 5);
         const std::string d64 = readFile(dir.file(name + ".d64"));
         ASSERT_EQ(d64.size(), 174848u);

@@ -2,7 +2,6 @@
 #include "g64_writer.h"
 
 #include <algorithm>
-#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -78,6 +77,10 @@ G64Writer& G64Writer::rawTrack(int entry, std::string bytes) {
     rawTracks_[entry] = std::move(bytes);
     return *this;
 }
+G64Writer& G64Writer::absent(int entry) {
+    rawTracks_[entry] = std::nullopt;
+    return *this;
+}
 G64Writer& G64Writer::entries(int count) {
     entries_ = count;
     return *this;
@@ -110,16 +113,17 @@ std::string G64Writer::trackBits(int track) const {
             bits += header;
         appendGap(bits, kHeaderGap * 8);
 
+        // The mark, the sector, its checksum, two zeros.
         const size_t from = static_cast<size_t>(format_->sectorPosition(track, s) - 1);
-        std::vector<uint8_t> block = {0x07};
-        block.insert(block.end(), d64_.begin() + static_cast<long>(from),
-                     d64_.begin() + static_cast<long>(from) + kSectorSize);
+        std::vector<uint8_t> block(1 + kSectorSize + 3, 0);
+        block[0] = 0x07;
         uint8_t dataSum = 0;
-        for (size_t i = 1; i <= static_cast<size_t>(kSectorSize); ++i) dataSum ^= block[i];
+        for (size_t i = 0; i < static_cast<size_t>(kSectorSize); ++i) {
+            block[1 + i] = static_cast<uint8_t>(d64_[from + i]);
+            dataSum ^= block[1 + i];
+        }
+        block[1 + kSectorSize] = dataSum;
         if (has(SectorFault::DataByte)) block[1 + kFaultyByte] ^= 0x5A;
-        block.push_back(dataSum);
-        block.push_back(0);
-        block.push_back(0);
         std::string data(static_cast<size_t>(sync), '1');
         appendGcr(data, block, has(SectorFault::BadCode) ? 2 * (1 + kFaultyByte) : SIZE_MAX);
         if (has(SectorFault::NoData))

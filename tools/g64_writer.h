@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -42,6 +43,8 @@ public:
     // A table entry's track (0-based entry: track entry / 2 + 1) as given,
     // in place of what the sectors make.
     G64Writer& rawTrack(int entry, std::string bytes);
+    // A table entry without a track (offset 0).
+    G64Writer& absent(int entry);
     // Half-track entries in the table (84, or 70 as some writers make it).
     G64Writer& entries(int count);
     G64Writer& zone(int entry, uint32_t value);
@@ -56,7 +59,7 @@ private:
     std::map<std::pair<int, int>, std::set<SectorFault>> faults_;
     std::map<int, size_t> rotations_;
     std::map<int, bool> withoutSyncs_;
-    std::map<int, std::string> rawTracks_;
+    std::map<int, std::optional<std::string>> rawTracks_;
     std::map<int, uint32_t> zones_;
     int syncBits_ = 40;
     int entries_ = 84;

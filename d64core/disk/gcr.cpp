@@ -2,8 +2,8 @@
 // found with masks over a word, bytes decoded ten bits a lookup.
 #include "disk/gcr.h"
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -48,37 +48,40 @@ uint64_t bigEndianWord(const uint8_t* p) {
     return word;
 }
 
-// Four bytes from the forty bits at bit `shift` of in[0] on; kInvalid set
-// where a code of the first `count` of them is none. Written out, not as a
-// loop: this is the decoder's inner step.
-inline uint16_t decodeGroup(const uint8_t* in, unsigned shift, uint8_t* out, size_t count) {
+// The table's entries of the four bytes in the forty bits at bit `shift`
+// of in[0] on.
+struct Group {
+    uint16_t b0, b1, b2, b3;
+};
+inline Group lookUp(const uint8_t* in, unsigned shift) {
     const uint64_t word = bigEndianWord(in) << shift;
-    const uint16_t b0 = kByteOf[word >> 54 & 1023];
-    const uint16_t b1 = kByteOf[word >> 44 & 1023];
-    const uint16_t b2 = kByteOf[word >> 34 & 1023];
-    const uint16_t b3 = kByteOf[word >> 24 & 1023];
-    out[0] = static_cast<uint8_t>(b0);
-    out[1] = static_cast<uint8_t>(b1);
-    out[2] = static_cast<uint8_t>(b2);
-    out[3] = static_cast<uint8_t>(b3);
-    return static_cast<uint16_t>(b0 | (count > 1 ? b1 : 0) | (count > 2 ? b2 : 0) | (count > 3 ? b3 : 0));
+    return {kByteOf[word >> 54 & 1023], kByteOf[word >> 44 & 1023], kByteOf[word >> 34 & 1023],
+            kByteOf[word >> 24 & 1023]};
 }
 
-// The same for a group that another follows: each table entry is stored
-// whole, its high byte landing where the next byte goes (out[4] too, which
-// the next group writes). Fewer steps than storing the low bytes alone.
+// The four bytes into out; kInvalid set where a code of the first `count`
+// of them is none.
+inline uint16_t decodeGroup(const uint8_t* in, unsigned shift, uint8_t* out, size_t count) {
+    const Group g = lookUp(in, shift);
+    out[0] = static_cast<uint8_t>(g.b0);
+    out[1] = static_cast<uint8_t>(g.b1);
+    out[2] = static_cast<uint8_t>(g.b2);
+    out[3] = static_cast<uint8_t>(g.b3);
+    return static_cast<uint16_t>(g.b0 | (count > 1 ? g.b1 : 0) | (count > 2 ? g.b2 : 0) | (count > 3 ? g.b3 : 0));
+}
+
+// The same for a group that another follows, the decoder's inner step:
+// each entry is stored whole, its high byte landing where the next byte
+// goes (out[4] too, which the next group writes); fewer steps than storing
+// the low bytes alone.
 inline uint16_t decodeInnerGroup(const uint8_t* in, unsigned shift, uint8_t* out) {
     if constexpr (std::endian::native != std::endian::little) return decodeGroup(in, shift, out, 4);
-    const uint64_t word = bigEndianWord(in) << shift;
-    const uint16_t b0 = kByteOf[word >> 54 & 1023];
-    const uint16_t b1 = kByteOf[word >> 44 & 1023];
-    const uint16_t b2 = kByteOf[word >> 34 & 1023];
-    const uint16_t b3 = kByteOf[word >> 24 & 1023];
-    std::memcpy(out, &b0, 2);
-    std::memcpy(out + 1, &b1, 2);
-    std::memcpy(out + 2, &b2, 2);
-    std::memcpy(out + 3, &b3, 2);
-    return static_cast<uint16_t>(b0 | b1 | b2 | b3);
+    const Group g = lookUp(in, shift);
+    std::memcpy(out, &g.b0, 2);
+    std::memcpy(out + 1, &g.b1, 2);
+    std::memcpy(out + 2, &g.b2, 2);
+    std::memcpy(out + 3, &g.b3, 2);
+    return static_cast<uint16_t>(g.b0 | g.b1 | g.b2 | g.b3);
 }
 
 }  // namespace
