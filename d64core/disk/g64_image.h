@@ -72,9 +72,9 @@ bool hasG64Signature(std::span<const uint8_t> file);
 // storage of both for the next (no allocation once they have grown).
 class G64Reader {
 public:
-    // false, disk unspecified: the file is refused (its signature, a
-    // version other than 0, tables that do not fit in it). Nothing outside
-    // file is read, whatever it holds.
+    // false when the file is refused (its signature, a version other than
+    // 0, tables that do not fit in it); disk then holds nothing of use.
+    // Nothing outside file is read, whatever it holds.
     bool read(std::span<const uint8_t> file, G64Disk& disk);
 
 private:
