@@ -34,18 +34,20 @@ demo: build
 # Fuzzing under AddressSanitizer and UBSan, FUZZ_SECONDS for each target:
 # the viewer on images of any length, and every program on raw terminal
 # bytes (the key decoder, both renderers, the line editor, the writers'
-# images checked); seeds from the image builder. A crash or an input slower
+# images checked), the G64 decoder on any file; seeds from the image
+# builder and the G64 writer. A crash or an input slower
 # than 5 s fails, and so does a target that leaves anything in its
 # temporary folder (TMPDIR, an empty folder of its own for each run).
 FUZZ_TMP = $(abspath $(FUZZ_BUILD))/tmp
 fuzz:
 	@scripts/ensure-deps fuzz
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DD64_FUZZ=ON -DD64_TESTS=OFF
-	cmake --build $(FUZZ_BUILD) --target viewer_fuzz programs_fuzz make_seeds
-	for target in viewer programs; do \
+	cmake --build $(FUZZ_BUILD) --target viewer_fuzz programs_fuzz g64_fuzz make_seeds make_g64_seeds
+	for target in viewer programs g64; do \
 	  rm -rf $(FUZZ_BUILD)/seeds-$$target $(FUZZ_TMP) && \
 	    mkdir -p $(FUZZ_BUILD)/seeds-$$target $(FUZZ_BUILD)/corpus-$$target $(FUZZ_TMP) || exit 1; \
 	  if [ $$target = viewer ]; then $(FUZZ_BUILD)/bin/make_seeds $(FUZZ_BUILD)/seeds-$$target; \
+	  elif [ $$target = g64 ]; then $(FUZZ_BUILD)/bin/make_g64_seeds $(FUZZ_BUILD)/seeds-$$target; \
 	  else $(FUZZ_BUILD)/bin/make_seeds --programs $(FUZZ_BUILD)/seeds-$$target; fi || exit 1; \
 	  TMPDIR=$(FUZZ_TMP) LC_ALL=C.UTF-8 $(FUZZ_BUILD)/bin/$${target}_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=5 \
 	    -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/$$target- \
