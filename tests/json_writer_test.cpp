@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "json_writer.h"
-#include "utf8.h"
+#include "host/json_writer.h"
+#include "host/utf8.h"
 
 namespace {
 

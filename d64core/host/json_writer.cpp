@@ -1,5 +1,5 @@
 // The streaming JSON writer: its separators, numbers and strings.
-#include "json_writer.h"
+#include "host/json_writer.h"
 
 #include <algorithm>
 #include <array>
