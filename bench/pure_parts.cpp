@@ -80,8 +80,11 @@ void BM_JsonOf144Files(benchmark::State& state) {
     const std::string bytes = img.bytes();
     const std::span<const uint8_t> image(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     const ImageLayout layout = *imageLayoutOf(static_cast<int32_t>(bytes.size()));
-    BinaryFile unused;
-    const NamedImage named{"json.d64", static_cast<int32_t>(bytes.size()), layout, unused, "json"};
+    Image named;
+    named.name = "json";
+    named.path = "json.d64";
+    named.length = static_cast<int32_t>(bytes.size());
+    named.layout = layout;
     using Clock = std::chrono::steady_clock;
     double parts[2] = {};
     size_t lineBytes = 0;

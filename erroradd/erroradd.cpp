@@ -6,7 +6,7 @@
 #include "disk/errorcodes.h"
 #include "host/name_resolution.h"
 #include "disk/image_writer.h"
-#include "disk/opened_image.h"
+#include "disk/image_loader.h"
 #include "app/program.h"
 
 namespace {
@@ -37,7 +37,7 @@ public:
         const Text name = leftPart(fileName.formed, static_cast<int>(fileName.formed.size()) - 4);
 
         step(5);
-        writer_.emplace(openImage(resolveName(fileName), ImageAccess::Read).checked());
+        writer_.emplace(ImageLoader().load(std::string(commandLine_), ImageName::D64Added).checked());
         {
             const std::optional<ImageWriter::Opened> image = writer_->open();
             if (!image || !image->layout) refuse();

@@ -143,8 +143,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(image.data()), image.size());
         const ImageLayout layout = *imageLayoutOf(static_cast<int32_t>(image.size()));
         const ImageBytes disk(bytes, *layout.format);
-        BinaryFile unused;
-        const NamedImage named{path, static_cast<int32_t>(image.size()), layout, unused, keys};
+        Image named;
+        named.name = keys;
+        named.path = path;
+        named.length = static_cast<int32_t>(image.size());
+        named.layout = layout;
         const std::string line = diskObjectLine(named, bytes, readListing(disk, ListingDepth::Hashes), map,
                                                 sha256Hex(bytes), Charset::Petscii, DiskJson::Map);
         if (line.find('\n') != line.size() - 1 || nlohmann::json::parse(line).at("schema") != kJsonSchema) std::abort();

@@ -11,7 +11,7 @@
 #include "host/glyphs.h"
 #include "host/name_resolution.h"
 #include "disk/image_writer.h"
-#include "disk/opened_image.h"
+#include "disk/image_loader.h"
 #include "app/program.h"
 #include "disk/records.h"
 
@@ -70,19 +70,20 @@ public:
         // The path as given is looked for first (blanks and case kept): on
         // the command line as it stands; at the prompt in the file system's
         // bytes.
-        NameCandidates name = pathAsGiven(std::string(commandLine_));
+        std::string given(commandLine_);
         if (tail.empty()) step([&] {
             const TypedAnswer typed = c_.typedLineInput("Pathname for D64 Image: ");
             const auto path = typedTextAsUtf8(typed.text, typed.raw);
-            name = pathAsGiven(path.value_or(""));
+            given = path.value_or("");
             lostCharacter_ = !path;
         });
 
         step([&] {
             // A character the screen could not hold is not silently left out.
             if (lostCharacter_) throw RunError(RunErrorCode::FileNotFound);
-            OpenedImage image = openImage(resolveName(name), ImageAccess::Read);
+            Image image = ImageLoader().load(given, ImageName::AsGiven);
             image_ = image.checked();
+            layout_ = image.layout;
             file_ = std::move(image.file);
         });
         // A file that could not be opened fails here, as not open.
@@ -90,7 +91,7 @@ public:
         file_.close();
         // Every kind of image: 35 or 40 tracks, with an error block or
         // without (which is left as it is).
-        if (!imageLayoutOf(length_)) {
+        if (!layout_) {
             c_.newLine();
             c_.putLine("Invalid Disk Image OR a Disk Image with more than 35 tracks or GCR Encoded.");
             endProgram(kExitFailure);
@@ -186,6 +187,7 @@ private:
     CheckedImage image_;
     bool lostCharacter_ = false;
     int32_t length_ = 0;
+    std::optional<ImageLayout> layout_;  // the one the loader found for the image's length
     std::array<uint8_t, kNameLength> name_{};
 };
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "host/binary_file.h"
-#include "disk/opened_image.h"
+#include "disk/image_loader.h"
 #include "test_image.h"
 
 namespace {
@@ -154,7 +154,7 @@ TEST(BinaryFile, AnImageCutShortAfterItsCheckFailsToRead) {
     for (int32_t cut : {kPlainLength - 1, kPlainLength / 2, 0}) {
         SCOPED_TRACE(cut);
         writeFile(dir.file("game.d64"), image);
-        OpenedImage opened = openImage(dir.file("game.d64"), ImageAccess::Read);
+        Image opened = ImageLoader().load(dir.file("game.d64"), ImageAccess::Read);
         ASSERT_EQ(opened.length, kPlainLength);
         ASSERT_EQ(::truncate(dir.file("game.d64").c_str(), cut), 0);
         std::string bytes(kPlainLength, '\x55');
@@ -167,7 +167,7 @@ TEST(BinaryFile, AnImageCutShortAfterItsCheckFailsToRead) {
         }
     }
     // Each open takes the length it finds: the next run checks it again.
-    OpenedImage again = openImage(dir.file("game.d64"), ImageAccess::ReadWrite);
+    Image again = ImageLoader().load(dir.file("game.d64"), ImageAccess::ReadWrite);
     EXPECT_EQ(again.length, 0);
     EXPECT_EQ(again.file.read(1, 2), std::string(2, '\0'));
 }

@@ -1,6 +1,7 @@
 // The one image writer: writing only into the image that was checked, and
 // a write that fails taken back as each writer takes it back.
 #include "disk/image_writer.h"
+#include "disk/image_loader.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@
 
 namespace {
 
-CheckedImage checkedAt(const std::string& path) { return openImage(path, ImageAccess::Read).checked(); }
+CheckedImage checkedAt(const std::string& path) { return ImageLoader().load(path, ImageAccess::Read).checked(); }
 
 TEST(ImageWriter, WritesOnlyIntoTheCheckedImageOfTheExpectedLength) {
     TempDir dir;

@@ -56,14 +56,14 @@ std::string_view asText(const auto& bytes) { return {reinterpret_cast<const char
 
 }  // namespace
 
-void writeDiskObject(const NamedImage& image, std::span<const uint8_t> bytes, const DiskListing& listing,
+void writeDiskObject(const Image& image, std::span<const uint8_t> bytes, const DiskListing& listing,
                      const DiskMap& map, const std::optional<std::string>& imageHash, Charset charset, DiskJson form,
                      const std::function<void(std::string_view)>& out) {
     Json head = imageObject(image.name);
     addField(head, "path", validUtf8(image.path));
     addField(head, "size", image.length);
-    addField(head, "errorBlock", image.layout.errorBlock);
-    addField(head, "tracks", image.layout.format->trackCount());
+    addField(head, "errorBlock", image.layout->errorBlock);
+    addField(head, "tracks", image.format().trackCount());
     if (imageHash) addField(head, "sha256", *imageHash);
     Json& disk = addField(head, "disk", objectOf(3));
     addField(disk, "name", textObject(nameBytes(listing.header.diskName), charset));
@@ -85,7 +85,7 @@ void writeDiskObject(const NamedImage& image, std::span<const uint8_t> bytes, co
     object.end();
 }
 
-std::string diskObjectLine(const NamedImage& image, std::span<const uint8_t> bytes, const DiskListing& listing,
+std::string diskObjectLine(const Image& image, std::span<const uint8_t> bytes, const DiskListing& listing,
                            const DiskMap& map, const std::optional<std::string>& imageHash, Charset charset,
                            DiskJson form) {
     std::string line;

@@ -14,7 +14,7 @@
 #include "disk_map.h"
 #include "json_values.h"
 #include "listing.h"
-#include "plain_report.h"
+#include "disk/image.h"
 
 enum class DiskJson {
     Listing,  // --list: the image, the disk and its files
@@ -27,10 +27,10 @@ enum class DiskJson {
 // Hashes) and the problems of its chains (map); with DiskJson::Map also
 // the map's cells, its errors and every problem. bytes: the whole image.
 // Written to out a file's object (and a problem) at a time.
-void writeDiskObject(const NamedImage& image, std::span<const uint8_t> bytes, const DiskListing& listing,
+void writeDiskObject(const Image& image, std::span<const uint8_t> bytes, const DiskListing& listing,
                      const DiskMap& map, const std::optional<std::string>& imageHash, Charset charset, DiskJson form,
                      const std::function<void(std::string_view)>& out);
 // The same line, whole.
-std::string diskObjectLine(const NamedImage& image, std::span<const uint8_t> bytes, const DiskListing& listing,
+std::string diskObjectLine(const Image& image, std::span<const uint8_t> bytes, const DiskListing& listing,
                            const DiskMap& map, const std::optional<std::string>& imageHash, Charset charset,
                            DiskJson form);

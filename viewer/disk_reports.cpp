@@ -47,19 +47,18 @@ private:
 int reportAsJson(const Invocation& invocation, const Glyphs& glyphs, DiskJson form) {
     const Charset charset = charsetOf(invocation);
     const bool hash = invocation.has("hash");
-    std::vector<uint8_t> buffer;
     const RunForm run{.bare = true, .failure = failureLine, .recursive = invocation.has("recursive")};
     return reportImages(
         invocation.operands(), glyphs,
         [&](NamedImage& image) {
-            const std::span<const uint8_t> bytes = wholeImage(image, buffer);
-            const ImageBytes disk(bytes, *image.layout.format);
+            const std::span<const uint8_t> bytes = image.image.bytes;
+            const ImageBytes disk = image.image.disk();
             const DiskListing listing = readListing(disk, hash ? ListingDepth::Hashes : ListingDepth::Contents);
             const DiskMap map = mapDisk(bytes, charset);
             std::optional<std::string> imageHash;
             if (hash) imageHash = sha256Hex(bytes);
             ReportPieces pieces(image);
-            writeDiskObject(image, bytes, listing, map, imageHash, charset, form, pieces.sink());
+            writeDiskObject(image.image, bytes, listing, map, imageHash, charset, form, pieces.sink());
             return pieces.report(form == DiskJson::Map && map.problemCount > 0);
         },
         run);
@@ -71,7 +70,6 @@ int listImages(const Invocation& invocation, const Glyphs& glyphs) {
     if (invocation.has("json")) return reportAsJson(invocation, glyphs, DiskJson::Listing);
     const Charset charset = charsetOf(invocation);
     const bool hash = invocation.has("hash");
-    std::vector<uint8_t> buffer;
     return reportImages(
         invocation.operands(), glyphs,
         [&](NamedImage& image) {
@@ -82,9 +80,9 @@ int listImages(const Invocation& invocation, const Glyphs& glyphs) {
                 appendPlainLine(text, glyphs, line);
                 pieces.add(text);
             };
-            // The whole file in one read: every line is of one state of it.
-            const std::span<const uint8_t> bytes = wholeImage(image, buffer);
-            const ImageBytes disk(bytes, *image.layout.format);
+            // The whole file from one read: every line is of one state of it.
+            const std::span<const uint8_t> bytes = image.image.bytes;
+            const ImageBytes disk = image.image.disk();
             std::optional<std::string> imageHash;
             if (hash) imageHash = sha256Hex(bytes);
             forEachListingLine(readListing(disk, hash ? ListingDepth::Hashes : ListingDepth::Entries), charset,
@@ -102,12 +100,11 @@ int mapImages(const Invocation& invocation, const Glyphs& glyphs) {
     const char* noColor = std::getenv("NO_COLOR");
     const bool colour = when == "always" ||
                         (when == "auto" && ::isatty(STDOUT_FILENO) == 1 && (noColor == nullptr || *noColor == '\0'));
-    std::vector<uint8_t> buffer;
     return reportImages(
         invocation.operands(), glyphs,
         [&](NamedImage& image) {
-            // The whole image in one read: the map is of one state of the file.
-            const std::span<const uint8_t> bytes = wholeImage(image, buffer);
+            // The whole image from one read: the map is of one state of the file.
+            const std::span<const uint8_t> bytes = image.image.bytes;
             const DiskMap map = mapDisk(bytes, charset);
             ReportPieces pieces(image);
             if (hash) pieces.add("SHA256 " + sha256Hex(bytes) + "\n");

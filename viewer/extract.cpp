@@ -42,8 +42,7 @@ struct Run {
 
     ImageReport extract(NamedImage& image, const std::string& argument, std::span<const std::string> patterns) {
         ImageReport report;
-        std::vector<uint8_t> bytes(static_cast<size_t>(image.length));
-        image.file.readInto(1, bytes.data(), bytes.size());
+        const std::span<const uint8_t> bytes = image.image.bytes;
         const bool json = invocation.has("json"), hash = invocation.has("hash");
         // The report on standard output, with --json: the image, and an
         // object for each file chosen.
@@ -51,7 +50,7 @@ struct Run {
         if (hash) addField(object, "sha256", sha256Hex(bytes));
         Json& files = addField(object, "files", Json::array());
         bool stopped = false;
-        const ImageBytes disk(bytes, *image.layout.format);
+        const ImageBytes disk = image.image.disk();
         const Directory directory = readDirectory(disk, headerOf(disk.sector(kHeaderSector)).directory, LinkRule::ReadOn);
         const Selection selection = selectFiles(directory.entries, patterns, charset, [](const DirectoryEntry& entry) {
             return !isDeletedFileType(entry.type);

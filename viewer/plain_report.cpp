@@ -7,7 +7,7 @@
 #include "host/command_tail.h"
 #include "host/exit_status.h"
 #include "folder_scan.h"
-#include "host/name_resolution.h"
+#include "disk/image_loader.h"
 #include "texts.h"
 #include "host/write_all.h"
 
@@ -20,30 +20,26 @@ Text withoutTrailingBlanks(Text line) {
 
 }  // namespace
 
-std::span<const uint8_t> wholeImage(NamedImage& image, std::vector<uint8_t>& buffer) {
-    buffer.resize(static_cast<size_t>(image.length));
-    image.file.readInto(1, buffer.data(), buffer.size());
-    return buffer;
-}
-
 namespace {
 
 // A read that found the image shorter than its length said when it was
 // opened: it was cut short (or replaced) while the mode read it.
 constexpr std::string_view kImageChanged = "the image changed while it was read";
 
-// Opens the image a report is made of.
-using ImageOpener = std::function<OpenedImage()>;
+// Loads the image a report is made of.
+using ImageOpener = std::function<Image(ImageLoader&)>;
 
 // The report of one image, or the viewer's message for why there is none;
 // pieces: what writes the report as it is made.
-std::optional<Text> reportOf(const std::string& name, const ImageOpener& open,
+std::optional<Text> reportOf(ImageLoader& loader, const ImageOpener& open,
                              const std::function<ImageReport(NamedImage&)>& report, ImageReport& out,
                              const std::function<bool(std::string_view)>& pieces) {
     try {
-        OpenedImage opened = open();
-        if (!opened.layout) return Text(kUnsupportedImage);
-        NamedImage image{opened.path, opened.length, *opened.layout, opened.file, name, pieces};
+        Image loaded = open(loader);
+        if (!loaded.layout) return Text(kUnsupportedImage);
+        // The whole image in one read: the report is of one state of it.
+        loader.readWhole(loaded);
+        NamedImage image{loaded, pieces};
         out = report(image);
     } catch (const RunError& error) {
         if (error.code() == RunErrorCode::InputPastEndOfFile) return Text(kImageChanged);
@@ -61,7 +57,7 @@ public:
 
     // The image named as the viewer finds its argument.
     void image(const std::string& name) {
-        image(name, [&] { return openImage(resolveName(imageFileName(name)), ImageAccess::Read); });
+        image(name, [&](ImageLoader& loader) { return loader.load(name, ImageName::D64Added); });
     }
 
     void image(const std::string& name, const ImageOpener& open) {
@@ -75,7 +71,7 @@ public:
             writeOutput(bytes);
             return true;
         };
-        if (const std::optional<Text> failure = reportOf(name, open, report_, image, pieces)) {
+        if (const std::optional<Text> failure = reportOf(loader_, open, report_, image, pieces)) {
             failed_ = true;
             const Text message = withoutTrailingBlanks(*failure);
             errorLine(name, message);
@@ -113,6 +109,7 @@ private:
     }
 
     const Glyphs& glyphs_;
+    ImageLoader loader_;  // its buffer holds one image after another
     const std::function<ImageReport(NamedImage&)>& report_;
     const RunForm& form_;
     bool several_;
@@ -132,7 +129,7 @@ int reportImages(std::span<const std::string> names, const Glyphs& glyphs,
             scanFolder(
                 name,
                 [&](int folder, const std::string& entry, const std::string& path) {
-                    run.image(path, [&] { return openImageAt(folder, entry, path, ImageAccess::Read); });
+                    run.image(path, [&](ImageLoader& loader) { return loader.loadAt(folder, entry, path); });
                 },
                 [&](const std::string& path, int error) { run.unreadableFolder(path, error); });
         } else {

@@ -13,29 +13,20 @@
 #include "host/charsets.h"
 #include "host/glyphs.h"
 #include "host/plain_line.h"
-#include "disk/opened_image.h"
+#include "disk/image.h"
 #include "app/options.h"
 #include "host/text.h"
 
 // An image named on the command line, found and checked as the viewer
-// finds and checks its argument: of a length the viewer takes (its layout),
-// and open for reading.
+// finds and checks its argument (of a length the viewer takes), its bytes
+// read whole, once, before its mode sees it.
 struct NamedImage {
-    std::string path;
-    int32_t length;
-    ImageLayout layout;
-    BinaryFile& file;
-    // The name as given (or, below a folder named with -r, the path found).
-    std::string name = {};
+    const Image& image;
     // Standard output for a report too long to hold whole, a piece at a
     // time, behind what the run puts in front of the report; false when it
     // cannot be written (the run then ends as after any failed write).
     std::function<bool(std::string_view)> out = {};
 };
-
-// The image's bytes, from one read into buffer (kept from one image to the
-// next: a run over many images reads them all into the same memory).
-std::span<const uint8_t> wholeImage(NamedImage& image, std::vector<uint8_t>& buffer);
 
 // What a mode made of one image: its text, whether it shows a problem of
 // the disk, and whether it failed after a message of its own on standard

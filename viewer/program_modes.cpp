@@ -105,10 +105,8 @@ int runPrograms(const Invocation& invocation, const Glyphs& glyphs, ProgramView 
         request.start = startAddressOf(invocation.value("start"));
     const std::string prefix = "tavik: " + printableArgument(operands[0], glyphs.encoding()) + ": ";
     return reportImages(std::span(operands).first(1), glyphs, [&](NamedImage& image) {
-        // The whole image in one read: every file is of one state of it.
-        std::vector<uint8_t> bytes(static_cast<size_t>(image.length));
-        image.file.readInto(1, bytes.data(), bytes.size());
-        const ProgramsShown shown = showPrograms(bytes, request, glyphs, prefix);
+        // The whole image from one read: every file is of one state of it.
+        const ProgramsShown shown = showPrograms(image.image.bytes, request, glyphs, prefix);
         ImageReport report{"", shown.problems, shown.failed};
         for (const Written& part : shown.parts) {
             if (part.error) writeAll(STDERR_FILENO, part.text);

@@ -2,7 +2,7 @@
 // and error block; and the report that ends a run on any run error.
 #include "host/command_tail.h"
 #include "host/name_resolution.h"
-#include "disk/opened_image.h"
+#include "disk/image_loader.h"
 #include "screens.h"
 
 Step startViewer(Console& console, ViewerState& state, std::string_view commandLine) {
@@ -21,9 +21,9 @@ Step startViewer(Console& console, ViewerState& state, std::string_view commandL
     state.displayName = displayNameOf(name.formed, extPos);
 
     // Every later read opens the file found now, without looking for it again.
-    state.imagePath = resolveName(name);
-    OpenedImage image = openImage(state.imagePath, ImageAccess::Read);
+    Image image = ImageLoader().load(std::string(commandLine), ImageName::D64Added);
     image.file.close();
+    state.imagePath = image.path;
     if (!image.layout) {
         console.putLine(kUnsupportedImage);
         endProgram(kExitFailure);
@@ -31,7 +31,7 @@ Step startViewer(Console& console, ViewerState& state, std::string_view commandL
     state.format = image.layout->format;
     state.hasErrorBlock = image.layout->errorBlock;
     if (state.hasErrorBlock) {
-        state.errorBlock = imageOf(state).errorBlock();
+        state.errorBlock = image.sectorsByOpen().errorBlock();
         console.putLine("Extended Information Available");
     }
     return Step::DiskInfo;

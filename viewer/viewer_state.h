@@ -57,7 +57,8 @@ struct ViewerState {
     int32_t startAddress = 0;
 };
 
-// The image as the screens read it: a sector at a time.
+// The image as the screens read it: a sector at a time, each read opening
+// the file the loader found at start-up (Image::sectorsByOpen).
 inline ImageFile imageOf(const ViewerState& state) {
     return ImageFile(state.imagePath, {state.format, state.hasErrorBlock});
 }

@@ -1,8 +1,10 @@
 // Opening the checked image again, the write under its lock, the undo.
 #include "disk/image_writer.h"
 
+#include "disk/image_loader.h"
+
 std::optional<ImageWriter::Opened> ImageWriter::open() {
-    OpenedImage image = openImage(image_.path, ImageAccess::ReadWrite);
+    Image image = ImageLoader().load(image_.path, ImageAccess::ReadWrite);
     if (image.identity != image_.identity) return std::nullopt;
     file_ = std::move(image.file);
     return Opened{image.length, image.layout};

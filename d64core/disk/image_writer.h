@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "disk/opened_image.h"
+#include "disk/disk_format.h"
 #include "host/binary_file.h"
 
 class ImageWriter {

@@ -48,7 +48,7 @@ private:
 };
 
 // An image file that its opener holds open with its checked length (see
-// openImage): each sector one read of it, as ImageFile reads them.
+// ImageLoader): each sector one read of it, as ImageFile reads them.
 class HeldImageFile : public SectorSource {
 public:
     HeldImageFile(BinaryFile& file, const DiskFormat& format) : file_(&file), format_(&format) {}

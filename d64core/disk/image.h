@@ -1,0 +1,43 @@
+// An image as a run holds it: the name it was given by, the path it was
+// opened at, the file open with its checked length, the format and error
+// block that length says, and, once read whole, its bytes. Made only by the
+// ImageLoader (image_loader.h).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "disk/disk_format.h"
+#include "disk/sector_source.h"
+#include "host/binary_file.h"
+
+enum class ImageAccess {
+    Read,       // a regular file opened for reading
+    ReadWrite,  // opened for reading and writing where it can be
+};
+
+struct Image {
+    // The name as given (below a folder named with -r, the path found).
+    std::string name;
+    // The path it was opened at; for an entry of a folder's descriptor, the
+    // path shown for it.
+    std::string path;
+    BinaryFile file;  // open until the holder closes it
+    FileIdentity identity;
+    int32_t length = 0;  // bytes, as the open found them
+    // The format and whether an error block follows the sectors, from the
+    // length; none for a length that no format has.
+    std::optional<ImageLayout> layout;
+    // The whole image from one read (ImageLoader::readWhole); empty before.
+    std::span<const uint8_t> bytes;
+
+    CheckedImage checked() const { return {path, identity}; }
+    // Of an image whose length has a format.
+    const DiskFormat& format() const { return *layout->format; }
+    // The sectors of the bytes read whole, the error block with them.
+    ImageBytes disk() const { return ImageBytes(bytes, format()); }
+    // The sectors as the screens read them: the file opened again for each.
+    ImageFile sectorsByOpen() const { return ImageFile(path, *layout); }
+};
