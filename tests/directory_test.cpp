@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "disk_map.h"
+#include "disk/disk_check.h"
+#include "problem_lines.h"
 #include "image_builder.h"
 #include "listing.h"
 #include "screens.h"
@@ -185,11 +186,11 @@ TEST_P(DirectoryWalks, EachWalkAndEachClient) {
     // --list lists every entry; --map names the file's problem.
     const std::vector<PlainLine> listing = listingOf(file, Charset::Cp437);
     EXPECT_EQ(listing.size(), 3 + row.entries);
-    const DiskMap map = mapDisk({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, Charset::Cp437);
+    const DiskMap map = mapDisk({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
     std::vector<std::string> fileLines;
     forEachProblem(map, [&](const DiskProblem& problem) {
-        if (problem.kind == DiskProblemKind::Chain && problem.name.text == "\"F\"")
-            fileLines.push_back(diskProblemLine(problem).text);
+        if (problem.kind == DiskProblemKind::Chain && chainName(problem.about, Charset::Cp437).text == "\"F\"")
+            fileLines.push_back(diskProblemLine(problem, Charset::Cp437).text);
     });
     EXPECT_EQ(fileLines, row.mapLine.empty() ? std::vector<std::string>{} : std::vector<std::string>{row.mapLine});
 }
