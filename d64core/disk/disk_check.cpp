@@ -62,14 +62,15 @@ struct MapWalk {
     uint32_t sectors = 0;
     size_t problemCount = 0;
     // Its problems, kept where it crosses no stored error (then only how it
-    // ends, if that is wrong); where it does, they are walked again when
-    // they are shown.
+    // ends, if that is wrong), as a range of the map's table of them; where
+    // it does, they are walked again when they are shown.
     bool kept = true;
-    std::vector<ChainProblem> problems;
+    uint32_t firstKept = 0;
+    uint32_t keptCount = 0;
     // The chains that share it, and the first of them in the map's order
     // (one more than a problem names, for a file that leaves out its own).
     uint32_t users = 0;
-    std::vector<uint32_t> firstUsers;
+    std::array<uint32_t, kNamedChains + 1> firstUsers{};
 };
 
 struct WalkedChain {
@@ -99,6 +100,7 @@ struct MapChains {
     std::vector<DirectoryEntry> entries;
     std::vector<WalkedChain> chains;
     std::vector<MapWalk> walks;
+    std::vector<ChainProblem> keptProblems;  // the walks' kept problems, a range each
     std::vector<MapFile> files;  // beside entries
     std::vector<SectorHolders> holders;  // by sector index
     SectorSet shared;  // the sectors in two or more chains
@@ -173,12 +175,16 @@ private:
         for (TrackSector at : chain.sectors)
             walk.held.add(static_cast<size_t>(m_.format->sectorIndex(at.track, at.sector)));
         walk.sectors = static_cast<uint32_t>(chain.sectors.size());
-        walk.problems = chainProblems(chain, *m_.format, disk_.errorCodes());
-        walk.problemCount = walk.problems.size();
-        walk.kept = std::none_of(walk.problems.begin(), walk.problems.end(), [](const ChainProblem& p) {
+        const std::vector<ChainProblem> problems = chainProblems(chain, *m_.format, disk_.errorCodes());
+        walk.problemCount = problems.size();
+        walk.kept = std::none_of(problems.begin(), problems.end(), [](const ChainProblem& p) {
             return p.kind == ChainProblemKind::CrossesError;
         });
-        if (!walk.kept) walk.problems = {};
+        if (walk.kept) {
+            walk.firstKept = static_cast<uint32_t>(m_.keptProblems.size());
+            walk.keptCount = static_cast<uint32_t>(problems.size());
+            m_.keptProblems.insert(m_.keptProblems.end(), problems.begin(), problems.end());
+        }
         return static_cast<int32_t>(m_.walks.size() - 1);
     }
 
@@ -196,8 +202,8 @@ void placeSectors(MapChains& m, const Bam& bam, DiskMap& map) {
     for (size_t c = 0; c < m.chains.size(); ++c) {
         if (m.chains[c].walk < 0) continue;
         MapWalk& walk = m.walks[static_cast<size_t>(m.chains[c].walk)];
+        if (walk.users < walk.firstUsers.size()) walk.firstUsers[walk.users] = static_cast<uint32_t>(c);
         ++walk.users;
-        if (walk.firstUsers.size() <= kNamedChains) walk.firstUsers.push_back(static_cast<uint32_t>(c));
         walk.held.forEach([&](size_t i) {
             SectorHolders& h = m.holders[i];
             if (h.count < kNamedChains) h.first[h.count] = static_cast<uint32_t>(c);
@@ -254,7 +260,7 @@ void chainProblemsOf(const MapChains& m, int32_t chain, const ProblemVisitor& ea
     if (c.walk < 0) return show({ChainProblemKind::StartsOffDisk, c.start, {}});
     const MapWalk& walk = m.walks[static_cast<size_t>(c.walk)];
     if (walk.kept) {
-        for (const ChainProblem& problem : walk.problems) show(problem);
+        for (uint32_t k = 0; k < walk.keptCount; ++k) show(m.keptProblems[walk.firstKept + k]);
         return;
     }
     const ImageBytes disk(m.image, *m.format);
@@ -302,7 +308,8 @@ DiskProblem sharesSectors(const MapChains& m, size_t file, const SectorSet& shar
     for (const MapWalk& walk : m.walks) {
         if (walk.users == 0 || !walk.held.meets(sharedSectors)) continue;
         holding += walk.users;
-        first.insert(first.end(), walk.firstUsers.begin(), walk.firstUsers.end());
+        first.insert(first.end(), walk.firstUsers.begin(),
+                     walk.firstUsers.begin() + std::min<size_t>(walk.users, walk.firstUsers.size()));
     }
     if (heldBy(m, static_cast<int32_t>(own)).meets(sharedSectors)) --holding;
     std::sort(first.begin(), first.end());
