@@ -91,7 +91,7 @@ TEST(DiskCheck, TrickyDirectoriesGiveProblemsOfPlacesRolesAndEntries) {
         std::vector<const DiskProblem*> ofFile;
         std::vector<const DiskProblem*> ofDirectory;
         for (const DiskProblem& problem : problems) {
-            std::vector<MapChain> named = problem.chains;
+            std::vector<MapChain> named(problem.chains.begin(), problem.chains.end());
             if (problem.kind == DiskProblemKind::Chain || problem.kind == DiskProblemKind::FreeInBam ||
                 problem.kind == DiskProblemKind::BlockCount || problem.kind == DiskProblemKind::SharesSectors)
                 named.push_back(problem.about);

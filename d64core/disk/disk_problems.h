@@ -10,7 +10,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "disk/chain_problems.h"
 #include "disk/records.h"
@@ -40,6 +39,23 @@ struct MapChain {
     std::array<uint8_t, kNameLength> name{};
 };
 
+// The chains a problem names: at most kNamedChains, in place.
+class NamedChains {
+public:
+    void push_back(const MapChain& chain) {
+        if (count_ < kNamedChains) chains_[count_++] = chain;
+    }
+    size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    const MapChain& operator[](size_t k) const { return chains_[k]; }
+    const MapChain* begin() const { return chains_.data(); }
+    const MapChain* end() const { return chains_.data() + count_; }
+
+private:
+    std::array<MapChain, kNamedChains> chains_{};
+    size_t count_ = 0;
+};
+
 struct DiskProblem {
     DiskProblemKind kind = DiskProblemKind::Chain;
     // The chain it is about: Chain and FreeInBam; BlockCount and
@@ -49,7 +65,7 @@ struct DiskProblem {
     // the file's own that hold one of its shared sectors. The first
     // kNamedChains of them in the map's order of chains; others: how many
     // more there are.
-    std::vector<MapChain> chains{};
+    NamedChains chains{};
     size_t others = 0;
     ChainProblem chain{};      // Chain
     TrackSector at{};          // Shared, FreeInBam, UsedUnowned
