@@ -17,7 +17,7 @@
 #include "disk/disk_problems.h"
 
 // What the map's problems are made from: its chains, the sectors each one
-// holds, the chains that hold each sector (disk_map.cpp).
+// holds, the chains that hold each sector (disk_check.cpp).
 struct MapChains;
 
 struct DiskMap {
