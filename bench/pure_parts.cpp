@@ -92,7 +92,7 @@ void BM_JsonOf144Files(benchmark::State& state) {
         const auto t0 = Clock::now();
         const ImageBytes disk(image, *layout.format);
         const DiskListing listing = readListing(disk, ListingDepth::Contents);
-        const DiskMap map = mapDisk(image, Charset::Cp437);
+        const DiskMap map = mapDisk(image);
         const auto t1 = Clock::now();
         const std::string line =
             diskObjectLine(named, image, listing, map, std::nullopt, Charset::Cp437, DiskJson::Listing);

@@ -19,10 +19,11 @@
 #include <vector>
 
 #include "disk_json.h"
-#include "disk_map.h"
+#include "disk/disk_check.h"
 #include "host/exit_status.h"
 #include "extract.h"
 #include "app/options.h"
+#include "problem_lines.h"
 #include "program_modes.h"
 #include "console/scripted_host.h"
 #include "host/sha256.h"
@@ -133,9 +134,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (status != kExitSuccess && status != kExitFailure) std::abort();
 
     if (imageKindOf(static_cast<int32_t>(image.size())) != ImageKind::Unsupported) {
-        const DiskMap map = mapDisk({reinterpret_cast<const uint8_t*>(image.data()), image.size()}, Charset::Petscii);
+        const DiskMap map = mapDisk({reinterpret_cast<const uint8_t*>(image.data()), image.size()});
         // Without colour the map is plain text.
-        checkPlain(mapText(map, Glyphs::of(TextEncoding::Utf8), false), TextEncoding::Utf8);
+        checkPlain(mapText(map, Glyphs::of(TextEncoding::Utf8), Charset::Petscii, false), TextEncoding::Utf8);
         showEveryWay({reinterpret_cast<const uint8_t*>(image.data()), image.size()});
         extractAll(path);
         // The JSON form of the same image is one line that parses, whatever

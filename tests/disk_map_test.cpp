@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "crafted_images.h"
-#include "disk_map.h"
+#include "disk/disk_check.h"
+#include "problem_lines.h"
 #include "image_builder.h"
 
 namespace {
@@ -73,8 +74,8 @@ std::vector<std::string> linesOf(const std::string& text) {
 
 std::string mapOf(const ImageBuilder& img, Charset charset = Charset::Cp437, bool colour = false) {
     const std::string bytes = img.bytes();
-    const DiskMap map = mapDisk({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, charset);
-    return mapText(map, Glyphs::of(TextEncoding::Utf8), colour);
+    const DiskMap map = mapDisk({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
+    return mapText(map, Glyphs::of(TextEncoding::Utf8), charset, colour);
 }
 
 // The clean disk's 35 track lines, with the given ones put in their place.

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "disk/bam.h"
-#include "disk_map.h"
+#include "disk/disk_check.h"
+#include "problem_lines.h"
 #include "disk/file_data.h"
 #include "image_builder.h"
 
@@ -15,9 +16,9 @@ namespace {
 
 std::vector<std::string> mapLines(const ImageBuilder& img) {
     const std::string bytes = img.bytes();
-    const DiskMap map = mapDisk({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, Charset::Cp437);
+    const DiskMap map = mapDisk({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
     std::vector<std::string> lines;
-    std::istringstream in(mapText(map, Glyphs::of(TextEncoding::Utf8), false));
+    std::istringstream in(mapText(map, Glyphs::of(TextEncoding::Utf8), Charset::Cp437, false));
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
 }

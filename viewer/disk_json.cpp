@@ -22,11 +22,11 @@ Json fileProblems(std::span<const uint8_t> bytes, const DiskMap& map, const List
                   Charset charset) {
     Json problems = Json::array();
     if (i >= map.mappedEntries) {
-        for (const DiskProblem& problem : unmappedFileProblems(bytes, listed.entry, charset))
-            problems.push_back(problemObject(problem));
+        for (const DiskProblem& problem : unmappedFileProblems(bytes, listed.entry))
+            problems.push_back(problemObject(problem, charset));
         return problems;
     }
-    forEachFileProblem(map, i, [&](const DiskProblem& problem) { problems.push_back(problemObject(problem)); });
+    forEachFileProblem(map, i, [&](const DiskProblem& problem) { problems.push_back(problemObject(problem, charset)); });
     return problems;
 }
 
@@ -79,7 +79,7 @@ void writeDiskObject(const Image& image, std::span<const uint8_t> bytes, const D
         object.field("map", trackStrings(map.blocks, *map.format));
         object.field("errors", map.errors ? trackStrings(*map.errors, *map.format) : Json(nullptr));
         object.beginArray("problems");
-        forEachProblem(map, [&](const DiskProblem& problem) { object.element(problemObject(problem)); });
+        forEachProblem(map, [&](const DiskProblem& problem) { object.element(problemObject(problem, charset)); });
         object.endArray();
     }
     object.end();

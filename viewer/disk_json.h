@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "host/charsets.h"
-#include "disk_map.h"
+#include "disk/disk_check.h"
 #include "json_values.h"
 #include "listing.h"
 #include "disk/image.h"

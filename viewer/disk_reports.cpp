@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "disk_json.h"
-#include "disk_map.h"
+#include "disk/disk_check.h"
+#include "problem_lines.h"
 #include "listing.h"
 #include "plain_report.h"
 #include "host/sha256.h"
@@ -54,7 +55,7 @@ int reportAsJson(const Invocation& invocation, const Glyphs& glyphs, DiskJson fo
             const std::span<const uint8_t> bytes = image.image.bytes;
             const ImageBytes disk = image.image.disk();
             const DiskListing listing = readListing(disk, hash ? ListingDepth::Hashes : ListingDepth::Contents);
-            const DiskMap map = mapDisk(bytes, charset);
+            const DiskMap map = mapDisk(bytes);
             std::optional<std::string> imageHash;
             if (hash) imageHash = sha256Hex(bytes);
             ReportPieces pieces(image);
@@ -105,10 +106,10 @@ int mapImages(const Invocation& invocation, const Glyphs& glyphs) {
         [&](NamedImage& image) {
             // The whole image from one read: the map is of one state of the file.
             const std::span<const uint8_t> bytes = image.image.bytes;
-            const DiskMap map = mapDisk(bytes, charset);
+            const DiskMap map = mapDisk(bytes);
             ReportPieces pieces(image);
             if (hash) pieces.add("SHA256 " + sha256Hex(bytes) + "\n");
-            writeMapText(map, glyphs, colour, pieces.sink());
+            writeMapText(map, glyphs, charset, colour, pieces.sink());
             return pieces.report(map.problemCount > 0);
         },
         textRun(invocation));

@@ -8,7 +8,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "chain_problems.h"
+#include "disk/chain_problems.h"
+#include "problem_lines.h"
 #include "disk/file_data.h"
 #include "file_selection.h"
 #include "host_names.h"

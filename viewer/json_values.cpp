@@ -3,6 +3,7 @@
 
 #include "host/text.h"
 #include "host/utf8.h"
+#include "problem_lines.h"
 
 namespace {
 
@@ -66,32 +67,39 @@ namespace {
 
 // "chains": the names of those it names, and "others": how many more,
 // where there are more.
-void addChains(Json& object, const DiskProblem& problem) {
+void addChains(Json& object, const DiskProblem& problem, Charset charset) {
     Json& names = addField(object, "chains", Json::array());
-    for (const PlainLine& chain : problem.chains) names.push_back(utf8Of(chain));
+    for (const MapChain& chain : problem.chains) names.push_back(utf8Of(chainName(chain, charset)));
     if (problem.others > 0) addField(object, "others", problem.others);
+}
+
+// A problem of one chain, its name as the lines show it.
+Json chainObject(const ChainProblem& problem, const PlainLine& name) {
+    Json object = objectOf(7);
+    addField(object, "text", utf8Of(problemLine(name, problem)));
+    addField(object, "kind", kindName({.kind = DiskProblemKind::Chain, .chain = problem}));
+    addField(object, "chain", utf8Of(name));
+    addPlace(object, problem.at);
+    if (problem.kind == ChainProblemKind::LeadsOffDisk) addPlace(addField(object, "to", objectOf(2)), problem.to);
+    if (problem.kind == ChainProblemKind::CrossesError) addField(object, "error", problem.driveError);
+    return object;
 }
 
 }  // namespace
 
-Json problemObject(const DiskProblem& problem) {
+Json problemObject(const DiskProblem& problem, Charset charset) {
+    if (problem.kind == DiskProblemKind::Chain) return chainObject(problem.chain, chainName(problem.about, charset));
     Json object = objectOf(7);
-    addField(object, "text", utf8Of(diskProblemLine(problem)));
+    addField(object, "text", utf8Of(diskProblemLine(problem, charset)));
     addField(object, "kind", kindName(problem));
     switch (problem.kind) {
-    case DiskProblemKind::Chain:
-        addField(object, "chain", utf8Of(problem.name));
-        addPlace(object, problem.chain.at);
-        if (problem.chain.kind == ChainProblemKind::LeadsOffDisk)
-            addPlace(addField(object, "to", objectOf(2)), problem.chain.to);
-        if (problem.chain.kind == ChainProblemKind::CrossesError) addField(object, "error", problem.chain.driveError);
-        break;
+    case DiskProblemKind::Chain: break;
     case DiskProblemKind::Shared:
-        addChains(object, problem);
+        addChains(object, problem, charset);
         addPlace(object, problem.at);
         break;
     case DiskProblemKind::FreeInBam:
-        addField(object, "chain", utf8Of(problem.name));
+        addField(object, "chain", utf8Of(chainName(problem.about, charset)));
         addPlace(object, problem.at);
         break;
     case DiskProblemKind::UsedUnowned: addPlace(object, problem.at); break;
@@ -101,22 +109,20 @@ Json problemObject(const DiskProblem& problem) {
         addField(object, "bitmap", problem.bitmap);
         break;
     case DiskProblemKind::BlockCount:
-        addField(object, "chain", utf8Of(problem.name));
+        addField(object, "chain", utf8Of(chainName(problem.about, charset)));
         addField(object, "listed", problem.listed);
         addField(object, "held", problem.held);
         break;
     case DiskProblemKind::SharesSectors:
-        addField(object, "chain", utf8Of(problem.name));
+        addField(object, "chain", utf8Of(chainName(problem.about, charset)));
         addField(object, "count", problem.count);
-        addChains(object, problem);
+        addChains(object, problem, charset);
         break;
     }
     return object;
 }
 
-Json chainProblemObject(const ChainProblem& problem, const PlainLine& name) {
-    return problemObject({.kind = DiskProblemKind::Chain, .name = name, .chain = problem});
-}
+Json chainProblemObject(const ChainProblem& problem, const PlainLine& name) { return chainObject(problem, name); }
 
 void addFileContents(Json& file, uint64_t length, Json problems, const std::optional<std::string>& sha256) {
     addField(file, "length", length);

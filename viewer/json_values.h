@@ -15,8 +15,8 @@
 #include <nlohmann/json.hpp>
 
 #include "host/charsets.h"
-#include "chain_problems.h"
-#include "disk_problems.h"
+#include "disk/chain_problems.h"
+#include "disk/disk_problems.h"
 #include "plain_report.h"
 
 // Objects keep their fields in the order they are given.
@@ -45,7 +45,7 @@ Json textObject(std::string_view bytes, Charset charset);
 // "kind", and the values of its kind}. The chains a problem names are
 // "chain" (one) or "chains" (at most kNamedChains), and "others" the count
 // of those it does not name, where there are any.
-Json problemObject(const DiskProblem& problem);
+Json problemObject(const DiskProblem& problem, Charset charset);
 // A problem of one file's chain (as --extract reports it): name, the
 // chain's name as the lines show it.
 Json chainProblemObject(const ChainProblem& problem, const PlainLine& name);

@@ -6,7 +6,8 @@
 #include <unistd.h>
 
 #include "c64/basic_listing.h"
-#include "chain_problems.h"
+#include "disk/chain_problems.h"
+#include "problem_lines.h"
 #include "disk/directory.h"
 #include "c64/disassembler.h"
 #include "c64/load_address.h"

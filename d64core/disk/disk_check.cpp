@@ -1,6 +1,6 @@
-// tavik --map: the walks of every chain read by the map's rule, the cells
+// The checks of a disk: the walks of every chain read by the map's rule, the cells
 // of each sector, and the problems made from them.
-#include "disk_map.h"
+#include "disk/disk_check.h"
 
 #include <algorithm>
 #include <array>
@@ -8,12 +8,10 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "console/ansi.h"
 #include "disk/bam.h"
-#include "chain_problems.h"
+#include "disk/chain_problems.h"
 #include "disk/errorcodes.h"
 #include "disk/records.h"
-#include "texts.h"
 
 namespace {
 
@@ -56,8 +54,6 @@ private:
     std::array<uint64_t, kWords> words_{};
 };
 
-enum class ChainRole : uint8_t { Header, Directory, File, SideSectors };
-
 // The map's walk from one start, which every chain of the map that starts
 // there shares (a chain is a function of its start).
 struct MapWalk {
@@ -66,19 +62,19 @@ struct MapWalk {
     uint32_t sectors = 0;
     size_t problemCount = 0;
     // Its problems, kept where it crosses no stored error (then only how it
-    // ends, if that is wrong); where it does, they are walked again when
-    // they are shown.
+    // ends, if that is wrong), as a range of the map's table of them; where
+    // it does, they are walked again when they are shown.
     bool kept = true;
-    std::vector<ChainProblem> problems;
+    uint32_t firstKept = 0;
+    uint32_t keptCount = 0;
     // The chains that share it, and the first of them in the map's order
     // (one more than a problem names, for a file that leaves out its own).
     uint32_t users = 0;
-    std::vector<uint32_t> firstUsers;
+    std::array<uint32_t, kNamedChains + 1> firstUsers{};
 };
 
-struct MapChain {
-    ChainRole role;
-    int32_t entry = -1;  // File, SideSectors: the listed entry (from 0)
+struct WalkedChain {
+    MapChain what;
     TrackSector start;
     int32_t walk = -1;  // none: a start on track 0 or off the disk
 };
@@ -98,13 +94,13 @@ struct SectorHolders {
 
 struct MapChains {
     const DiskFormat* format = &kStandardDisk;
-    Charset charset = Charset::Cp437;
     // The image's bytes: a chain that crosses stored errors is walked again
     // from them when its problems are shown.
     std::span<const uint8_t> image;
     std::vector<DirectoryEntry> entries;
-    std::vector<MapChain> chains;
+    std::vector<WalkedChain> chains;
     std::vector<MapWalk> walks;
+    std::vector<ChainProblem> keptProblems;  // the walks' kept problems, a range each
     std::vector<MapFile> files;  // beside entries
     std::vector<SectorHolders> holders;  // by sector index
     SectorSet shared;  // the sectors in two or more chains
@@ -117,17 +113,7 @@ const uint8_t* errorCodesOf(const MapChains& m) {
     return ImageBytes(m.image, *m.format).errorCodes();
 }
 
-PlainLine nameOf(const MapChains& m, size_t chain) {
-    const MapChain& c = m.chains[chain];
-    switch (c.role) {
-    case ChainRole::Header: return PlainLine().add("the header");
-    case ChainRole::Directory: return PlainLine().add("the directory");
-    case ChainRole::File: return quotedName(m.entries[static_cast<size_t>(c.entry)], m.charset);
-    case ChainRole::SideSectors:
-        return quotedName(m.entries[static_cast<size_t>(c.entry)], m.charset).add(" (side sectors)");
-    }
-    return {};
-}
+const MapChain& nameOf(const MapChains& m, size_t chain) { return m.chains[chain].what; }
 
 uint32_t sectorsOf(const MapChains& m, int32_t chain) {
     if (chain < 0) return 0;
@@ -153,14 +139,16 @@ public:
 
     // The header is a chain of its one sector: its link is the directory's
     // start, not a next sector of its own.
-    void addHeader() { m_.chains.push_back({ChainRole::Header, -1, kHeaderSector, addWalk(headerChain(), true)}); }
+    void addHeader() { m_.chains.push_back({{ChainRole::Header}, kHeaderSector, addWalk(headerChain(), true)}); }
 
     // A chain that starts on track 0 is no chain: a file's own is still
     // named (its block count names it), any other adds nothing. walked:
     // the chain from start, where it was walked already.
     int32_t add(ChainRole role, TrackSector start, int32_t entry, const Chain* walked = nullptr) {
         if (start.track == 0 && role != ChainRole::File) return -1;
-        m_.chains.push_back({role, entry, start, walkFrom(start, walked)});
+        MapChain what{role, entry};
+        if (entry >= 0) what.name = m_.entries[static_cast<size_t>(entry)].name;
+        m_.chains.push_back({what, start, walkFrom(start, walked)});
         return static_cast<int32_t>(m_.chains.size() - 1);
     }
 
@@ -187,12 +175,16 @@ private:
         for (TrackSector at : chain.sectors)
             walk.held.add(static_cast<size_t>(m_.format->sectorIndex(at.track, at.sector)));
         walk.sectors = static_cast<uint32_t>(chain.sectors.size());
-        walk.problems = chainProblems(chain, *m_.format, disk_.errorCodes());
-        walk.problemCount = walk.problems.size();
-        walk.kept = std::none_of(walk.problems.begin(), walk.problems.end(), [](const ChainProblem& p) {
+        const std::vector<ChainProblem> problems = chainProblems(chain, *m_.format, disk_.errorCodes());
+        walk.problemCount = problems.size();
+        walk.kept = std::none_of(problems.begin(), problems.end(), [](const ChainProblem& p) {
             return p.kind == ChainProblemKind::CrossesError;
         });
-        if (!walk.kept) walk.problems = {};
+        if (walk.kept) {
+            walk.firstKept = static_cast<uint32_t>(m_.keptProblems.size());
+            walk.keptCount = static_cast<uint32_t>(problems.size());
+            m_.keptProblems.insert(m_.keptProblems.end(), problems.begin(), problems.end());
+        }
         return static_cast<int32_t>(m_.walks.size() - 1);
     }
 
@@ -210,8 +202,8 @@ void placeSectors(MapChains& m, const Bam& bam, DiskMap& map) {
     for (size_t c = 0; c < m.chains.size(); ++c) {
         if (m.chains[c].walk < 0) continue;
         MapWalk& walk = m.walks[static_cast<size_t>(m.chains[c].walk)];
+        if (walk.users < walk.firstUsers.size()) walk.firstUsers[walk.users] = static_cast<uint32_t>(c);
         ++walk.users;
-        if (walk.firstUsers.size() <= kNamedChains) walk.firstUsers.push_back(static_cast<uint32_t>(c));
         walk.held.forEach([&](size_t i) {
             SectorHolders& h = m.holders[i];
             if (h.count < kNamedChains) h.first[h.count] = static_cast<uint32_t>(c);
@@ -232,7 +224,7 @@ void placeSectors(MapChains& m, const Bam& bam, DiskMap& map) {
             } else if (h.count == 1 && known && free) {
                 cell = '!';
             } else if (h.count == 1) {
-                const ChainRole role = m.chains[h.first[0]].role;
+                const ChainRole role = m.chains[h.first[0]].what.role;
                 cell = role == ChainRole::Header ? 'H' : role == ChainRole::Directory ? 'D' : '#';
             } else if (known && !free) {
                 cell = 'u';
@@ -248,7 +240,7 @@ void placeSectors(MapChains& m, const Bam& bam, DiskMap& map) {
     }
 }
 
-size_t chainProblemCount(const MapChains& m, const MapChain& chain) {
+size_t chainProblemCount(const MapChains& m, const WalkedChain& chain) {
     if (chain.walk >= 0) return m.walks[static_cast<size_t>(chain.walk)].problemCount;
     return chain.start.track == 0 ? 0 : 1;
 }
@@ -260,16 +252,15 @@ bool blockCountDiffers(const MapChains& m, size_t file) {
 
 void chainProblemsOf(const MapChains& m, int32_t chain, const ProblemVisitor& each) {
     if (chain < 0) return;
-    const MapChain& c = m.chains[static_cast<size_t>(chain)];
+    const WalkedChain& c = m.chains[static_cast<size_t>(chain)];
     if (c.walk < 0 && c.start.track == 0) return;
-    const PlainLine name = nameOf(m, static_cast<size_t>(chain));
     const auto show = [&](const ChainProblem& problem) {
-        each({.kind = DiskProblemKind::Chain, .name = name, .chain = problem});
+        each({.kind = DiskProblemKind::Chain, .about = c.what, .chain = problem});
     };
     if (c.walk < 0) return show({ChainProblemKind::StartsOffDisk, c.start, {}});
     const MapWalk& walk = m.walks[static_cast<size_t>(c.walk)];
     if (walk.kept) {
-        for (const ChainProblem& problem : walk.problems) show(problem);
+        for (uint32_t k = 0; k < walk.keptCount; ++k) show(m.keptProblems[walk.firstKept + k]);
         return;
     }
     const ImageBytes disk(m.image, *m.format);
@@ -281,7 +272,7 @@ void blockCountOf(const MapChains& m, size_t file, const ProblemVisitor& each) {
     if (!blockCountDiffers(m, file)) return;
     const MapFile& f = m.files[file];
     each({.kind = DiskProblemKind::BlockCount,
-          .name = nameOf(m, f.chain),
+          .about = nameOf(m, f.chain),
           .listed = m.entries[file].blocks,
           .held = static_cast<int>(sectorsOf(m, static_cast<int32_t>(f.chain)) + sectorsOf(m, f.side))});
 }
@@ -304,7 +295,7 @@ DiskProblem sharedSector(const MapChains& m, size_t index) {
 }
 
 DiskProblem freeInBam(const MapChains& m, size_t index) {
-    return {.kind = DiskProblemKind::FreeInBam, .name = nameOf(m, m.holders[index].first[0]),
+    return {.kind = DiskProblemKind::FreeInBam, .about = nameOf(m, m.holders[index].first[0]),
             .at = placeOf(*m.format, index)};
 }
 
@@ -317,51 +308,19 @@ DiskProblem sharesSectors(const MapChains& m, size_t file, const SectorSet& shar
     for (const MapWalk& walk : m.walks) {
         if (walk.users == 0 || !walk.held.meets(sharedSectors)) continue;
         holding += walk.users;
-        first.insert(first.end(), walk.firstUsers.begin(), walk.firstUsers.end());
+        first.insert(first.end(), walk.firstUsers.begin(),
+                     walk.firstUsers.begin() + std::min<size_t>(walk.users, walk.firstUsers.size()));
     }
     if (heldBy(m, static_cast<int32_t>(own)).meets(sharedSectors)) --holding;
     std::sort(first.begin(), first.end());
     std::erase(first, own);
     first.resize(std::min(first.size(), kNamedChains));
     DiskProblem problem{.kind = DiskProblemKind::SharesSectors,
-                        .name = nameOf(m, own),
+                        .about = nameOf(m, own),
                         .others = holding - first.size(),
                         .count = static_cast<int>(sharedSectors.count())};
     for (uint32_t chain : first) problem.chains.push_back(nameOf(m, chain));
     return problem;
-}
-
-// The cells of a map's sectors: a line per track behind the heading.
-int colourOf(char cell) {
-    switch (cell) {
-    case '#': return 2;
-    case 'D':
-    case 'H': return 6;
-    case 'u': return 3;
-    case '.': return 0;
-    default: return 1;  // 'X', '!', an error's digit, '?'
-    }
-}
-
-void appendMapLines(std::string& out, const std::vector<char>& cells, const DiskFormat& format, bool colour) {
-    out += "    0         1         2\n";
-    out += "    012345678901234567890\n";
-    for (int t = 1; t <= format.trackCount(); ++t) {
-        out += t < 10 ? " " : "";
-        out += std::to_string(t) + "  ";
-        const int n = DiskFormat::sectorsInTrack(t);
-        const char* row = cells.data() + format.sectorIndex(t, 0);
-        for (int s = 0; s < n;) {
-            int e = s + 1;
-            const int c = colour ? colourOf(row[s]) : 0;
-            while (e < n && (colour ? colourOf(row[e]) : 0) == c) ++e;
-            if (c != 0) out += ansi::foreground(c);
-            out.append(row + s, static_cast<size_t>(e - s));
-            if (c != 0) out += ansi::kResetAttributes;
-            s = e;
-        }
-        out += '\n';
-    }
 }
 
 const DiskFormat& formatOf(std::span<const uint8_t> image) {
@@ -369,20 +328,19 @@ const DiskFormat& formatOf(std::span<const uint8_t> image) {
     return layout ? *layout->format : kStandardDisk;
 }
 
-std::shared_ptr<MapChains> chainsOf(std::span<const uint8_t> image, Charset charset) {
+std::shared_ptr<MapChains> chainsOf(std::span<const uint8_t> image) {
     auto m = std::make_shared<MapChains>();
     m->format = &formatOf(image);
     if (static_cast<size_t>(m->format->sectorCount()) > kMostSectors)
         throw std::logic_error("a format with more sectors than a map holds");
-    m->charset = charset;
     m->image = image;
     return m;
 }
 
 }  // namespace
 
-DiskMap mapDisk(std::span<const uint8_t> image, Charset charset) {
-    const std::shared_ptr<MapChains> m = chainsOf(image, charset);
+DiskMap mapDisk(std::span<const uint8_t> image) {
+    const std::shared_ptr<MapChains> m = chainsOf(image);
     ChainWalker walker(*m);
     const ImageBytes disk(m->image, *m->format);
     const SectorBuffer header = disk.sector(kHeaderSector);
@@ -395,7 +353,7 @@ DiskMap mapDisk(std::span<const uint8_t> image, Charset charset) {
     map.format = m->format;
     map.mappedEntries = m->entries.size();
     placeSectors(*m, Bam(header, *m->format), map);
-    for (const MapChain& chain : m->chains) map.problemCount += chainProblemCount(*m, chain);
+    for (const WalkedChain& chain : m->chains) map.problemCount += chainProblemCount(*m, chain);
     for (size_t f = 0; f < m->files.size(); ++f) map.problemCount += blockCountDiffers(*m, f) ? 1 : 0;
     map.problemCount += m->bamCounts.size();
     if (const uint8_t* codes = errorCodesOf(*m)) {
@@ -442,9 +400,8 @@ void forEachFileProblem(const DiskMap& map, size_t entry, const ProblemVisitor& 
     });
 }
 
-std::vector<DiskProblem> unmappedFileProblems(std::span<const uint8_t> image, const DirectoryEntry& entry,
-                                              Charset charset) {
-    const std::shared_ptr<MapChains> m = chainsOf(image, charset);
+std::vector<DiskProblem> unmappedFileProblems(std::span<const uint8_t> image, const DirectoryEntry& entry) {
+    const std::shared_ptr<MapChains> m = chainsOf(image);
     ChainWalker(*m).addFile(entry);
     std::vector<DiskProblem> problems;
     const ProblemVisitor keep = [&](const DiskProblem& problem) { problems.push_back(problem); };
@@ -454,28 +411,3 @@ std::vector<DiskProblem> unmappedFileProblems(std::span<const uint8_t> image, co
     return problems;
 }
 
-void writeMapText(const DiskMap& map, const Glyphs& glyphs, bool colour,
-                  const std::function<void(std::string_view)>& out) {
-    std::string text;
-    appendMapLines(text, map.blocks, *map.format, colour);
-    if (map.errors) {
-        text += "\nErrors:\n";
-        appendMapLines(text, *map.errors, *map.format, colour);
-    }
-    text += '\n';
-    out(text);
-    forEachProblem(map, [&](const DiskProblem& problem) {
-        text.clear();
-        appendPlainLine(text, glyphs, diskProblemLine(problem));
-        out(text);
-    });
-    const size_t n = map.problemCount;
-    out((n == 0 ? std::string("No problems found.") : std::to_string(n) + (n == 1 ? " problem." : " problems.")) +
-        "\n");
-}
-
-std::string mapText(const DiskMap& map, const Glyphs& glyphs, bool colour) {
-    std::string text;
-    writeMapText(map, glyphs, colour, [&](std::string_view part) { text += part; });
-    return text;
-}

@@ -1,6 +1,6 @@
-// tavik --map: every chain of a disk walked read-only, a map of all its
+// The checks of a disk: every chain of it walked read-only, a map of all its
 // sectors beside the block availability map, the stored drive errors, and a
-// line for each place where they disagree. However many entries the
+// problem for each place where they disagree. However many entries the
 // directory lists and however many of them share one chain, the map keeps a
 // few values for each sector, chain and entry, and makes its problems one
 // at a time as they are shown.
@@ -10,19 +10,14 @@
 #include <memory>
 #include <optional>
 #include <span>
-#include <string>
-#include <string_view>
 #include <vector>
 
-#include "host/charsets.h"
 #include "disk/directory.h"
 #include "disk/disk_format.h"
-#include "disk_problems.h"
-#include "host/glyphs.h"
-#include "plain_report.h"
+#include "disk/disk_problems.h"
 
 // What the map's problems are made from: its chains, the sectors each one
-// holds, the chains that hold each sector (disk_map.cpp).
+// holds, the chains that hold each sector (disk_check.cpp).
 struct MapChains;
 
 struct DiskMap {
@@ -48,11 +43,10 @@ struct DiskMap {
 };
 
 // The map of an image's bytes (of a length that a format has: the sectors,
-// and the error block where there is one); the names in the problem lines
-// are shown in charset. The map refers to the bytes, which must outlive it
+// and the error block where there is one). The map refers to the bytes, which must outlive it
 // (a chain that crosses stored errors is walked again from them when its
 // problems are made).
-DiskMap mapDisk(std::span<const uint8_t> image, Charset charset);
+DiskMap mapDisk(std::span<const uint8_t> image);
 
 using ProblemVisitor = std::function<void(const DiskProblem&)>;
 
@@ -72,14 +66,5 @@ void forEachFileProblem(const DiskMap& map, size_t entry, const ProblemVisitor& 
 // A listed file's own problems where the map's walk of the directory does
 // not reach its entry: its chains' problems and its block count, as the map
 // would find them.
-std::vector<DiskProblem> unmappedFileProblems(std::span<const uint8_t> image, const DirectoryEntry& entry,
-                                              Charset charset);
+std::vector<DiskProblem> unmappedFileProblems(std::span<const uint8_t> image, const DirectoryEntry& entry);
 
-// The map as lines: the heading and a line per track, the same for the
-// errors where there are any, an empty line, the problem lines and a last
-// line that counts them. With colour, each run of cells of one colour
-// stands between ESC [ 3 N m and ESC [ 0 m. Written to out a few lines at
-// a time.
-void writeMapText(const DiskMap& map, const Glyphs& glyphs, bool colour,
-                  const std::function<void(std::string_view)>& out);
-std::string mapText(const DiskMap& map, const Glyphs& glyphs, bool colour);

@@ -1,0 +1,42 @@
+// The checks of a disk as lines: a chain's name as the lines show it, the
+// line of each problem, and the map's text (--map, --list's JSON,
+// --extract, the program modes).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "disk/disk_check.h"
+#include "disk/records.h"
+#include "host/charsets.h"
+#include "host/glyphs.h"
+#include "plain_report.h"
+
+// "T/S".
+std::string placeText(TrackSector at);
+
+// A name field as the problem lines show it: its bytes up to the padding,
+// as the catalogue shows them, in quotes, in charset.
+PlainLine quotedName(const std::array<uint8_t, kNameLength>& name, Charset charset);
+PlainLine quotedName(const DirectoryEntry& entry, Charset charset);
+
+// A chain as the lines name it: "the header", "the directory", "\"GAME\"",
+// "\"DATA\" (side sectors)".
+PlainLine chainName(const MapChain& chain, Charset charset);
+
+// The line of a problem: the chain's name, then what is wrong
+// ("\"GAME\": chain loops at 2/4").
+PlainLine problemLine(const PlainLine& name, const ChainProblem& problem);
+
+// The problem's line, its names in charset.
+PlainLine diskProblemLine(const DiskProblem& problem, Charset charset);
+
+// The map as lines: the heading and a line per track, the same for the
+// errors where there are any, an empty line, the problem lines (names in
+// charset) and a last line that counts them. With colour, each run of
+// cells of one colour stands between ESC [ 3 N m and ESC [ 0 m. Written to
+// out a few lines at a time.
+void writeMapText(const DiskMap& map, const Glyphs& glyphs, Charset charset, bool colour,
+                  const std::function<void(std::string_view)>& out);
+std::string mapText(const DiskMap& map, const Glyphs& glyphs, Charset charset, bool colour);
