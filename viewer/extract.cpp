@@ -52,7 +52,7 @@ struct Run {
         Json& files = addField(object, "files", Json::array());
         bool stopped = false;
         const ImageBytes disk(bytes, *image.layout.format);
-        const Directory directory = readDirectory(disk, headerOf(disk.sector(kHeaderSector)).directory, LinkRule::ReadOn);
+        const Directory directory = readDirectory(disk, directoryStart(disk.sector(kHeaderSector)), LinkRule::ReadOn);
         const Selection selection = selectFiles(directory.entries, patterns, charset, [](const DirectoryEntry& entry) {
             return !isDeletedFileType(entry.type);
         });

@@ -125,7 +125,7 @@ ProgramsShown showPrograms(std::span<const uint8_t> image, const ProgramRequest&
     ProgramsShown out;
     const std::optional<ImageLayout> layout = imageLayoutOf(static_cast<int32_t>(image.size()));
     const ImageBytes disk(image, layout ? *layout->format : kStandardDisk);
-    const Directory directory = readDirectory(disk, linkOf(disk.sector(kHeaderSector)), LinkRule::ReadOn);
+    const Directory directory = readDirectory(disk, directoryStart(disk.sector(kHeaderSector)), LinkRule::ReadOn);
     const Selection selection =
         selectFiles(directory.entries, request.patterns, request.charset,
                     [&](const DirectoryEntry& entry) { return takenByDefault(request.view, entry); });
