@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr ErrorCode kNoError = 1;
-
 class ErrorAdder {
 public:
     ErrorAdder(Console& console, const Invocation& invocation, ProgramLocation& where)
