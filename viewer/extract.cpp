@@ -23,7 +23,7 @@
 
 namespace {
 
-void complain(const std::string& line) { writeAll(STDERR_FILENO, "tavik: " + line + "\n"); }
+void complain(const std::string& line) { writeAll(STDERR_FILENO, std::string(kMessagePrefix) + line + "\n"); }
 
 std::string joined(const std::string& folder, const std::string& name) {
     if (folder.empty()) return name;

@@ -103,7 +103,7 @@ int runPrograms(const Invocation& invocation, const Glyphs& glyphs, ProgramView 
     request.patterns.assign(operands.begin() + 1, operands.end());
     if (view == ProgramView::Disassembly && invocation.has("start"))
         request.start = startAddressOf(invocation.value("start"));
-    const std::string prefix = "tavik: " + printableArgument(operands[0], glyphs.encoding()) + ": ";
+    const std::string prefix = std::string(kMessagePrefix) + printableArgument(operands[0], glyphs.encoding()) + ": ";
     return reportImages(std::span(operands).first(1), glyphs, [&](NamedImage& image) {
         // The whole image in one read: every file is of one state of it.
         std::vector<uint8_t> bytes(static_cast<size_t>(image.length));
