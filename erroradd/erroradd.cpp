@@ -7,7 +7,7 @@
 #include "host/name_resolution.h"
 #include "disk/image_writer.h"
 #include "disk/opened_image.h"
-#include "app/program.h"
+#include "app/tool_main.h"
 
 namespace {
 
