@@ -7,11 +7,9 @@
 #include "host/name_resolution.h"
 #include "disk/image_writer.h"
 #include "disk/image_loader.h"
-#include "app/program.h"
+#include "app/tool_main.h"
 
 namespace {
-
-constexpr ErrorCode kNoError = 1;
 
 class ErrorAdder {
 public:

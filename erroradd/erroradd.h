@@ -4,7 +4,7 @@
 
 #include "console/console.h"
 #include "app/options.h"
-#include "app/program.h"
+#include "app/tool_main.h"
 
 // Runs the error adder on the console with the command line (the text after
 // the program's name, and --track and --error); returns the exit status.

@@ -12,7 +12,7 @@
 #include "host/name_resolution.h"
 #include "disk/image_writer.h"
 #include "disk/image_loader.h"
-#include "app/program.h"
+#include "app/tool_main.h"
 #include "disk/records.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include "console/console.h"
 #include "app/options.h"
-#include "app/program.h"
+#include "app/tool_main.h"
 
 // Runs the renamer on the console with the command line (the text after the
 // program's name, and --name); returns the exit status.

@@ -1,5 +1,5 @@
 // Starting and ending a program: the standard report and the statuses.
-#include "app/program.h"
+#include "app/tool_main.h"
 
 #include <gtest/gtest.h>
 

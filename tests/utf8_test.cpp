@@ -27,4 +27,26 @@ TEST(Utf8, ValidTextHasEachInvalidByteReplaced) {
     for (const auto& c : cases) EXPECT_EQ(validUtf8(c.text), c.valid) << c.text;
 }
 
+// Text read in pieces waits only for a character that more bytes can still
+// complete.
+TEST(Utf8, CutShortOnlyWhileMoreBytesCanComplete) {
+    struct {
+        std::string text;
+        size_t at;
+        bool cutShort;
+    } cases[] = {
+        {"\xC3", 0, true},
+        {"\xE2\x82", 0, true},
+        {"\xF0\x9F\x98", 0, true},
+        {"a\xF0", 1, true},
+        {"\xC3\xA4", 0, false},      // whole
+        {"\xE2" "A", 0, false},        // broken by a byte that continues nothing
+        {"\xFF", 0, false},           // begins no character
+        {"\xA0", 0, false},           // a continuation byte alone
+        {"a", 0, false},
+        {"\xE2\x82\xAC\xE2", 0, false},  // the first character is whole
+    };
+    for (const auto& c : cases) EXPECT_EQ(utf8CutShort(c.text, c.at), c.cutShort) << c.text;
+}
+
 }  // namespace

@@ -24,7 +24,7 @@
 
 namespace {
 
-void complain(const std::string& line) { writeAll(STDERR_FILENO, "tavik: " + line + "\n"); }
+void complain(const std::string& line) { writeAll(STDERR_FILENO, std::string(kMessagePrefix) + line + "\n"); }
 
 std::string joined(const std::string& folder, const std::string& name) {
     if (folder.empty()) return name;
@@ -52,7 +52,7 @@ struct Run {
         Json& files = addField(object, "files", Json::array());
         bool stopped = false;
         const ImageBytes disk = image.image.disk();
-        const Directory directory = readDirectory(disk, headerOf(disk.sector(kHeaderSector)).directory, LinkRule::ReadOn);
+        const Directory directory = readDirectory(disk, directoryStart(disk.sector(kHeaderSector)), LinkRule::ReadOn);
         const Selection selection = selectFiles(directory.entries, patterns, charset, [](const DirectoryEntry& entry) {
             return !isDeletedFileType(entry.type);
         });

@@ -104,7 +104,7 @@ int runPrograms(const Invocation& invocation, const Glyphs& glyphs, ProgramView 
     request.patterns.assign(operands.begin() + 1, operands.end());
     if (view == ProgramView::Disassembly && invocation.has("start"))
         request.start = startAddressOf(invocation.value("start"));
-    const std::string prefix = "tavik: " + printableArgument(operands[0], glyphs.encoding()) + ": ";
+    const std::string prefix = std::string(kMessagePrefix) + printableArgument(operands[0], glyphs.encoding()) + ": ";
     return reportImages(std::span(operands).first(1), glyphs, [&](NamedImage& image) {
         // The whole image from one read: every file is of one state of it.
         const ProgramsShown shown = showPrograms(image.image.bytes, request, glyphs, prefix);
@@ -124,7 +124,7 @@ ProgramsShown showPrograms(std::span<const uint8_t> image, const ProgramRequest&
     ProgramsShown out;
     const std::optional<ImageLayout> layout = imageLayoutOf(static_cast<int32_t>(image.size()));
     const ImageBytes disk(image, layout ? *layout->format : kStandardDisk);
-    const Directory directory = readDirectory(disk, linkOf(disk.sector(kHeaderSector)), LinkRule::ReadOn);
+    const Directory directory = readDirectory(disk, directoryStart(disk.sector(kHeaderSector)), LinkRule::ReadOn);
     const Selection selection =
         selectFiles(directory.entries, request.patterns, request.charset,
                     [&](const DirectoryEntry& entry) { return takenByDefault(request.view, entry); });

@@ -13,6 +13,9 @@
 #include "host/run_error.h"
 #include "host/text.h"
 
+// What every line the viewer writes to standard error begins with.
+inline constexpr std::string_view kMessagePrefix = "tavik: ";
+
 // The message for an image of a length the viewer does not take.
 inline constexpr std::string_view kUnsupportedImage = "Unsupported or Damaged Disk Image.";
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "modes.h"
-#include "app/program.h"
+#include "app/tool_main.h"
 #include "screens.h"
 
 namespace {

@@ -24,7 +24,9 @@ using CatalogueLine = Text;
 // A file's chain in order, at most the format's chainLimit() sectors.
 using ChainTable = std::vector<TrackSector>;
 
-// Every field starts as 0, false or empty text; later screens rely on it.
+// Every field starts as 0, false, empty or code page 437 (Charset's 0),
+// but the format, which is the standard disk's until an image is opened;
+// later screens rely on it.
 struct ViewerState {
     FileTypeTable fileTypes{};
     Charset charset = Charset::Cp437;  // the set the disk's own bytes are shown in

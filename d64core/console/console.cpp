@@ -1,10 +1,8 @@
-// The screen model: print items, control bytes, scrolling, teletype output,
-// the key poll, and typed answers shown as they are edited.
+// The screen model: print items, control bytes, scrolling, teletype output
+// and the key poll. Typed answers are in line_input.cpp.
 #include "console/console.h"
 
 #include <algorithm>
-
-#include "console/key_decoder.h"
 
 namespace {
 
@@ -326,120 +324,4 @@ void Console::toggleLabels() {
         setsAt(kRows).fill(0);
     }
     frame_.labelsShown = !frame_.labelsShown;
-}
-
-Text Console::lineInput(std::string_view prompt) { return editAnswer(prompt, {}).text; }
-
-TypedAnswer Console::typedLineInput(std::string_view prompt) { return editAnswer(prompt, {}); }
-
-Text Console::lineInput(std::string_view prompt, std::string_view answer) {
-    KeyDecoder decoder(true);
-    decoder.feed(answer);
-    decoder.feed("\n");
-    std::deque<KeyText> keys;
-    while (auto key = decoder.next(true)) keys.push_back(*key);
-    return editAnswer(prompt, std::move(keys)).text;
-}
-
-// Keys typed ahead come first, then the host's; what follows a line end
-// among them is never read.
-TypedAnswer Console::editAnswer(std::string_view prompt, std::deque<KeyText> typedAhead) {
-    beginOutput();
-    for (char c : prompt) writeByte(static_cast<uint8_t>(c));
-    auto nextKey = [&] {
-        if (typedAhead.empty()) return host_.waitKey();
-        HostKey k{HostKey::Key, std::move(typedAhead.front())};
-        typedAhead.pop_front();
-        return k;
-    };
-    AnswerPlace at{frame_.cursorRow, frame_.cursorColumn};
-    LineEditor answer;
-    for (;;) {
-        showAnswer(at, answer);
-        show();
-        const HostKey k = nextKey();
-        if (k.kind != HostKey::Key) {
-            closeAnswer(at, answer);
-            breakRun(kExitFailure);
-        }
-        switch (answer.apply(k.key)) {
-        case KeyEffect::Taken:
-            break;
-        case KeyEffect::Refused:
-            host_.beep();
-            break;
-        case KeyEffect::Labels:
-            toggleLabels();
-            break;
-        case KeyEffect::Enter:
-            closeAnswer(at, answer);
-            lineStep();
-            return answer.answer();
-        case KeyEffect::Break:
-            closeAnswer(at, answer);
-            breakRun(kExitSuccess);
-        }
-    }
-}
-
-void Console::showAnswer(AnswerPlace& at, const LineEditor& answer) {
-    drawAnswer(at, answer.text(), answer.cursor());
-    // A line begun on row 25 does not go on in the row below it.
-    if (at.row == kRows) frame_.answer.reset();
-    else frame_.answer = ShownAnswer{answer, at.row, at.column};
-}
-
-void Console::closeAnswer(AnswerPlace& at, const LineEditor& answer) {
-    drawAnswer(at, answer.text(), answer.text().size());
-    frame_.answer.reset();
-    for (char c : answer.text()) streamByte(static_cast<uint8_t>(c));
-}
-
-// The cell of byte i of the answer. The answer starts behind the prompt and
-// goes on over whole rows below it; one begun on row 25 goes on in the rows
-// that its wraps scrolled up into the bottom of the scrolling area.
-void Console::answerCell(const AnswerPlace& at, size_t i, int& row, int& column) const {
-    long offset = at.column - 1 + static_cast<long>(i);
-    int k = static_cast<int>(offset / kColumns);
-    column = static_cast<int>(offset % kColumns) + 1;
-    if (k == 0) row = at.row;
-    else if (at.row == kRows) row = kScrollRows - (at.rowsBelow - k);
-    else row = at.row + k;
-}
-
-// Makes room for `rows` rows below the answer's first one, scrolling where
-// the screen ends.
-void Console::makeAnswerRows(AnswerPlace& at, int rows) {
-    while (at.rowsBelow < rows) {
-        if (at.row == kRows) {
-            scrollArea();
-        } else if (at.row + at.rowsBelow + 1 > kScrollRows) {
-            scrollArea();
-            --at.row;
-        }
-        ++at.rowsBelow;
-    }
-}
-
-// Draws the answer from its start, blanks what a longer one showed before,
-// and leaves the cursor at the edit position.
-void Console::drawAnswer(AnswerPlace& at, const Text& line, size_t editPos) {
-    // The rows below the first that the prompt and the answer fill now.
-    const int textRows = line.empty() ? 0 : static_cast<int>((at.column - 1 + static_cast<long>(line.size()) - 1) / kColumns);
-    makeAnswerRows(at, textRows);
-    int r, c;
-    for (size_t i = 0; i < std::max(line.size(), at.shown); ++i) {
-        answerCell(at, i, r, c);
-        setCell(r, c, i < line.size() ? static_cast<uint8_t>(line[i]) : kBlank);
-    }
-    at.shown = line.size();
-    if (editPos < line.size()) {
-        answerCell(at, editPos, frame_.cursorRow, frame_.cursorColumn);
-    } else if (line.empty()) {
-        frame_.cursorRow = at.row;
-        frame_.cursorColumn = at.column;
-    } else {
-        answerCell(at, line.size() - 1, frame_.cursorRow, frame_.cursorColumn);
-        ++frame_.cursorColumn;
-    }
 }

@@ -19,6 +19,8 @@
 constexpr uint8_t kBlank = 32;           // an empty cell
 constexpr uint8_t kHorizontalLine = 196;  // the rule's glyph in code page 437
 
+class AnswerDisplay;
+
 class Console {
 public:
     explicit Console(ConsoleHost& host);
@@ -102,21 +104,9 @@ private:
     void blank(int row);
     void toggleLabels();
 
-    // Where a typed answer stands: the cell of its first byte, the rows it
-    // has below that one, and how many of its bytes the screen shows.
-    struct AnswerPlace {
-        int row;
-        int column;
-        int rowsBelow = 0;
-        size_t shown = 0;
-    };
     TypedAnswer editAnswer(std::string_view prompt, std::deque<KeyText> typedAhead);
-    void showAnswer(AnswerPlace& at, const LineEditor& answer);
     // The answer with the cursor behind it, handed to the stream.
-    void closeAnswer(AnswerPlace& at, const LineEditor& answer);
-    void drawAnswer(AnswerPlace& at, const Text& line, size_t editPos);
-    void answerCell(const AnswerPlace& at, size_t i, int& row, int& column) const;
-    void makeAnswerRows(AnswerPlace& at, int rows);
+    void closeAnswer(AnswerDisplay& shown, const LineEditor& answer);
 
     ConsoleHost& host_;
     Frame frame_;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/charsets.h"
+#include "host/utf8.h"
 
 namespace {
 
@@ -68,13 +69,6 @@ std::optional<KeyText> ss3Key(char final) {
     case 'M': return byteKey(ctrl::kEnter);  // keypad Enter
     default: return std::nullopt;
     }
-}
-
-size_t utf8Length(uint8_t lead) {
-    if (lead >= 0xC2 && lead <= 0xDF) return 2;
-    if (lead >= 0xE0 && lead <= 0xEF) return 3;
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    return 0;
 }
 
 }  // namespace
@@ -164,36 +158,18 @@ KeyDecoder::Step KeyDecoder::decode(bool final, KeyText& key, size_t& used) {
         return Step::Key;
     }
     if (first >= 0x80) {
-        size_t n = utf8Length(first);
-        // A byte that cannot begin UTF-8, or a sequence cut short, is no
-        // character: it keeps its place as one without a glyph, so that it
-        // can never stand for another character (a path that holds it is
-        // not found).
-        if (n == 0) {
+        if (!final && utf8CutShort(b, 0)) return Step::NeedMore;
+        // A byte that cannot begin UTF-8, a sequence cut short, an overlong
+        // form or a UTF-16 surrogate is no character: it keeps its place as
+        // one without a glyph, so that it can never stand for another
+        // character (a path that holds it is not found).
+        const Utf8Char c = utf8At(b, 0);
+        if (!c.valid) {
             key = byteKey(kNoGlyph);
             return Step::Key;
         }
-        if (b.size() < n && !final) {
-            bool stillValid = true;
-            for (size_t i = 1; i < b.size(); ++i)
-                if ((static_cast<uint8_t>(b[i]) & 0xC0) != 0x80) stillValid = false;
-            if (stillValid) return Step::NeedMore;
-        }
-        char32_t cp = first & (0xFF >> (n + 1));
-        bool valid = b.size() >= n;
-        for (size_t i = 1; valid && i < n; ++i) {
-            uint8_t c = static_cast<uint8_t>(b[i]);
-            if ((c & 0xC0) != 0x80) valid = false;
-            cp = (cp << 6) | (c & 0x3F);
-        }
-        // Overlong forms and UTF-16 surrogates are not UTF-8 either.
-        static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (valid && (cp < kLeast[n] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)) valid = false;
-        if (!valid) {
-            key = byteKey(kNoGlyph);
-            return Step::Key;
-        }
-        used = n;
+        used = c.length;
+        const char32_t cp = c.codePoint;
         const int byte = byteForCodePoint(cp);
         if (byte < 0) key = byteKey(kNoGlyph);
         else if (byte < 32 || byte == ctrl::kDelete) key = glyphKey(static_cast<uint8_t>(byte));

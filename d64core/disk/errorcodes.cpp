@@ -7,7 +7,6 @@ namespace {
 constexpr int kFirstDriveError = 20;
 constexpr ErrorCode kFirstErrorCode = 2;
 constexpr ErrorCode kLastErrorCode = 11;
-constexpr ErrorCode kNoError = 1;
 
 // The drive errors that have a text, and those the error adder writes.
 struct Row {

@@ -8,6 +8,8 @@
 // One byte per sector: 1 is "read without error", 2..11 are drive errors
 // 20..29 (code = error number - 18).
 using ErrorCode = uint8_t;
+// The code of a sector read without error.
+constexpr ErrorCode kNoError = 1;
 
 // The text the viewer shows for a code ("OK", "23, DATA CHECKSUM", ...);
 // empty for codes without one (0, 6, 10, 12..255).

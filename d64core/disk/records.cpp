@@ -28,8 +28,12 @@ const std::array<FileTypePair, 21> kFileTypePairs = {{
 
 TrackSector linkOf(const SectorBuffer& sector) { return {sector[0], sector[1]}; }
 
+TrackSector directoryStart(const SectorBuffer& header) {
+    return {header[headerField::kDirectoryTrack], header[headerField::kDirectorySector]};
+}
+
 HeaderSector headerOf(const SectorBuffer& s) {
-    return {{s[headerField::kDirectoryTrack], s[headerField::kDirectorySector]},
+    return {directoryStart(s),
             s[headerField::kFormat],
             bytesAt<kNameLength>(s, headerField::kDiskName),
             bytesAt<2>(s, headerField::kDiskId),

@@ -37,6 +37,9 @@ struct HeaderSector {
     std::array<uint8_t, 2> dosType;
 };
 HeaderSector headerOf(const SectorBuffer& sector);
+// The directory's first sector, as the header sector links it (track 0: the
+// disk has no directory chain).
+TrackSector directoryStart(const SectorBuffer& header);
 
 // An entry of the block availability map: a free count, then a bit per
 // sector (sector s: bit s mod 8 of bits[s div 8]), set when free. The header

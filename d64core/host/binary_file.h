@@ -47,8 +47,9 @@ public:
     // Opens an existing file for reading without asking what kind of file
     // it is: for each read of an image that was checked when the run began.
     void openForReading(const std::string& path);
-    // Opens an existing regular file for reading and writing (falling back
-    // to writing only, then reading only).
+    // Opens an existing regular file for writing: for reading and writing,
+    // falling back to writing only, then to reading only (where a write
+    // into it then fails).
     void openBinary(const std::string& path) { openBinary(AT_FDCWD, path); }
     void openBinary(int folder, const std::string& name);
     // The length the file was checked to have (its kind was read from it):

@@ -16,6 +16,11 @@ struct Utf8Char {
 // The character that begins at byte `at` of text (at < text.size()).
 Utf8Char utf8At(std::string_view text, size_t at);
 
+// Whether the bytes from `at` to the end of text are a lead byte and fewer
+// continuation bytes than it announces: text read in pieces (keys from a
+// terminal) that the next piece may complete.
+bool utf8CutShort(std::string_view text, size_t at);
+
 // The text as valid UTF-8: its characters as they are, each byte that is
 // no UTF-8 as U+FFFD.
 std::string validUtf8(std::string_view text);

@@ -13,7 +13,7 @@
 
 #include "host/glyphs.h"
 #include "erroradd.h"
-#include "app/program.h"
+#include "app/tool_main.h"
 #include "renamer.h"
 #include "console/scripted_host.h"
 #include "viewer.h"

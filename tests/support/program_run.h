@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "app/program.h"
+#include "app/tool_main.h"
 
 struct ProgramRun {
     int status;

@@ -1,4 +1,4 @@
-// Starting and ending a program: the launcher (the options, --help,
+// Starting and ending a tool: the launcher (the options, --help,
 // --version, the size check, the host for standard input and output), the
 // standard report and the wrapper that turns ends into exit statuses.
 #pragma once

@@ -1,6 +1,6 @@
-// A program's start (options, --help, --version, descriptors, the host for
+// A tool's start (options, --help, --version, descriptors, the host for
 // standard input and output), the standard report and the exit status.
-#include "app/program.h"
+#include "app/tool_main.h"
 
 #include <algorithm>
 #include <cerrno>
