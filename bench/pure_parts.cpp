@@ -11,10 +11,10 @@
 #include <unistd.h>
 
 #include "bench_image.h"
-#include "disk_json.h"
+#include "modes/disk_json.h"
 #include "image_builder.h"
 #include "app/options.h"
-#include "screens.h"
+#include "screens/screens.h"
 #include "viewer.h"
 #include "console/scripted_host.h"
 #include "console/screen_renderer.h"

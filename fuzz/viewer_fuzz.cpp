@@ -18,13 +18,13 @@
 #include <unistd.h>
 #include <vector>
 
-#include "disk_json.h"
+#include "modes/disk_json.h"
 #include "disk/disk_check.h"
 #include "host/exit_status.h"
-#include "extract.h"
+#include "modes/extract.h"
 #include "app/options.h"
-#include "problem_lines.h"
-#include "program_modes.h"
+#include "modes/problem_lines.h"
+#include "modes/program_modes.h"
 #include "console/scripted_host.h"
 #include "host/sha256.h"
 #include "temp_files.h"

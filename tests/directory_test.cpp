@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "disk/disk_check.h"
-#include "problem_lines.h"
+#include "modes/problem_lines.h"
 #include "image_builder.h"
 #include "tricky_directories.h"
-#include "listing.h"
-#include "screens.h"
+#include "modes/disk_listing.h"
+#include "screens/screens.h"
 #include "console/scripted_host.h"
 #include "test_image.h"
 

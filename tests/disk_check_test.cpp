@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "image_builder.h"
-#include "problem_lines.h"
+#include "modes/problem_lines.h"
 #include "tricky_directories.h"
 
 namespace {

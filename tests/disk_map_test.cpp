@@ -11,7 +11,7 @@
 
 #include "crafted_images.h"
 #include "disk/disk_check.h"
-#include "problem_lines.h"
+#include "modes/problem_lines.h"
 #include "image_builder.h"
 
 namespace {

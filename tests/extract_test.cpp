@@ -1,6 +1,6 @@
 // tavik --extract on small builder images: the files written, their names
 // and bytes, the lines on standard error and the exit status.
-#include "extract.h"
+#include "modes/extract.h"
 
 #include <gtest/gtest.h>
 

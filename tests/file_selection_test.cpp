@@ -1,5 +1,5 @@
 // NAME patterns, names as text, and the files a selection takes.
-#include "file_selection.h"
+#include "modes/file_selection.h"
 
 #include <gtest/gtest.h>
 

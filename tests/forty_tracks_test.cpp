@@ -8,7 +8,7 @@
 
 #include "disk/bam.h"
 #include "disk/disk_check.h"
-#include "problem_lines.h"
+#include "modes/problem_lines.h"
 #include "disk/file_data.h"
 #include "image_builder.h"
 

@@ -1,6 +1,6 @@
 // The names that disk files are written to: never outside the folder, and
 // numbered apart within one run.
-#include "host_names.h"
+#include "modes/host_names.h"
 
 #include <gtest/gtest.h>
 

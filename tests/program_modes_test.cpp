@@ -1,7 +1,7 @@
 // tavik --basic, --text and --disassemble on small builder images: which
 // files each takes, their sections, the problem lines on standard error in
 // their place, and what makes a run fail or show a problem.
-#include "program_modes.h"
+#include "modes/program_modes.h"
 
 #include <gtest/gtest.h>
 

@@ -17,11 +17,11 @@
 
 #include "image_builder.h"
 #include "disk/records.h"
-#include "screens.h"
+#include "screens/screens.h"
 #include "console/scripted_host.h"
 #include "in_temp_dir.h"
 #include "test_image.h"
-#include "disk_reports.h"
+#include "modes/list_and_map.h"
 #include "viewer.h"
 #include "viewer_run.h"
 #include "host/glyphs.h"

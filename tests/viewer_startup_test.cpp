@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "image_builder.h"
-#include "screens.h"
+#include "screens/screens.h"
 #include "console/scripted_host.h"
 #include "in_temp_dir.h"
 #include "test_image.h"

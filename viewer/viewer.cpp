@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "modes.h"
+#include "modes/modes.h"
 #include "app/tool_main.h"
-#include "screens.h"
+#include "screens/screens.h"
 
 namespace {
 

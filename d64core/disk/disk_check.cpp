@@ -328,9 +328,9 @@ const DiskFormat& formatOf(std::span<const uint8_t> image) {
     return layout ? *layout->format : kStandardDisk;
 }
 
-std::shared_ptr<MapChains> chainsOf(std::span<const uint8_t> image) {
+std::shared_ptr<MapChains> chainsOf(std::span<const uint8_t> image, const DiskFormat& format) {
     auto m = std::make_shared<MapChains>();
-    m->format = &formatOf(image);
+    m->format = &format;
     if (static_cast<size_t>(m->format->sectorCount()) > kMostSectors)
         throw std::logic_error("a format with more sectors than a map holds");
     m->image = image;
@@ -339,14 +339,16 @@ std::shared_ptr<MapChains> chainsOf(std::span<const uint8_t> image) {
 
 }  // namespace
 
-DiskMap mapDisk(std::span<const uint8_t> image) {
-    const std::shared_ptr<MapChains> m = chainsOf(image);
+DiskMap mapDisk(std::span<const uint8_t> image) { return mapDisk(image, formatOf(image)); }
+
+DiskMap mapDisk(std::span<const uint8_t> image, const DiskFormat& format) {
+    const std::shared_ptr<MapChains> m = chainsOf(image, format);
     ChainWalker walker(*m);
     const ImageBytes disk(m->image, *m->format);
     const SectorBuffer header = disk.sector(kHeaderSector);
     walker.addHeader();
-    const Directory directory = readDirectory(disk, linkOf(header), LinkRule::OffDisk);
-    walker.add(ChainRole::Directory, linkOf(header), -1, &directory.chain);
+    const Directory directory = readDirectory(disk, directoryStart(header), LinkRule::OffDisk);
+    walker.add(ChainRole::Directory, directoryStart(header), -1, &directory.chain);
     for (const ListedEntry& listed : directory.entries) walker.addFile(listed.entry);
 
     DiskMap map;
@@ -401,7 +403,7 @@ void forEachFileProblem(const DiskMap& map, size_t entry, const ProblemVisitor& 
 }
 
 std::vector<DiskProblem> unmappedFileProblems(std::span<const uint8_t> image, const DirectoryEntry& entry) {
-    const std::shared_ptr<MapChains> m = chainsOf(image);
+    const std::shared_ptr<MapChains> m = chainsOf(image, formatOf(image));
     ChainWalker(*m).addFile(entry);
     std::vector<DiskProblem> problems;
     const ProblemVisitor keep = [&](const DiskProblem& problem) { problems.push_back(problem); };

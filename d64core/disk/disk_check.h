@@ -46,6 +46,9 @@ struct DiskMap {
 // and the error block where there is one). The map refers to the bytes, which must outlive it
 // (a chain that crosses stored errors is walked again from them when its
 // problems are made).
+DiskMap mapDisk(std::span<const uint8_t> image, const DiskFormat& format);
+// The same for bytes whose format is not known yet (tests, the fuzzer): the
+// format their length says.
 DiskMap mapDisk(std::span<const uint8_t> image);
 
 using ProblemVisitor = std::function<void(const DiskProblem&)>;

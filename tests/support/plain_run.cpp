@@ -6,7 +6,7 @@
 
 #include "host/exit_status.h"
 #include "host/glyphs.h"
-#include "modes.h"
+#include "modes/modes.h"
 #include "app/options.h"
 #include "temp_files.h"
 #include "viewer.h"

@@ -1,24 +1,24 @@
 // The program modes on an image: the selection, each file's lines and its
 // problem lines, and the run through the plain modes' report.
-#include "program_modes.h"
+#include "modes/program_modes.h"
 
 #include <charconv>
 #include <unistd.h>
 
 #include "c64/basic_listing.h"
 #include "disk/chain_problems.h"
-#include "problem_lines.h"
+#include "modes/problem_lines.h"
 #include "disk/directory.h"
 #include "c64/disassembler.h"
 #include "c64/load_address.h"
 #include "disk/file_data.h"
-#include "file_selection.h"
+#include "modes/file_selection.h"
 #include "c64/petscii_text.h"
-#include "plain_report.h"
+#include "modes/image_run.h"
 #include "disk/records.h"
 #include "disk/sector_source.h"
 #include "c64/sys_line.h"
-#include "texts.h"
+#include "viewer_texts.h"
 #include "host/write_all.h"
 
 namespace {
@@ -107,7 +107,7 @@ int runPrograms(const Invocation& invocation, const Glyphs& glyphs, ProgramView 
     const std::string prefix = std::string(kMessagePrefix) + printableArgument(operands[0], glyphs.encoding()) + ": ";
     return reportImages(std::span(operands).first(1), glyphs, [&](NamedImage& image) {
         // The whole image from one read: every file is of one state of it.
-        const ProgramsShown shown = showPrograms(image.image.bytes, request, glyphs, prefix);
+        const ProgramsShown shown = showPrograms(image.image.disk(), request, glyphs, prefix);
         ImageReport report{"", shown.problems, shown.failed};
         for (const Written& part : shown.parts) {
             if (part.error) writeAll(STDERR_FILENO, part.text);
@@ -121,9 +121,13 @@ int runPrograms(const Invocation& invocation, const Glyphs& glyphs, ProgramView 
 
 ProgramsShown showPrograms(std::span<const uint8_t> image, const ProgramRequest& request, const Glyphs& glyphs,
                            std::string_view prefix) {
-    ProgramsShown out;
     const std::optional<ImageLayout> layout = imageLayoutOf(static_cast<int32_t>(image.size()));
-    const ImageBytes disk(image, layout ? *layout->format : kStandardDisk);
+    return showPrograms(ImageBytes(image, layout ? *layout->format : kStandardDisk), request, glyphs, prefix);
+}
+
+ProgramsShown showPrograms(const ImageBytes& disk, const ProgramRequest& request, const Glyphs& glyphs,
+                           std::string_view prefix) {
+    ProgramsShown out;
     const Directory directory = readDirectory(disk, directoryStart(disk.sector(kHeaderSector)), LinkRule::ReadOn);
     const Selection selection =
         selectFiles(directory.entries, request.patterns, request.charset,

@@ -1,6 +1,6 @@
 // The viewer's current sector: its track's highest sector number, reading
 // it into the state, and the typed track and sector that choose it.
-#include "screens.h"
+#include "screens/screens.h"
 
 int highestSector(int track) { return DiskFormat::sectorsInTrack(track) - 1; }
 

@@ -3,7 +3,7 @@
 #include "host/command_tail.h"
 #include "host/name_resolution.h"
 #include "disk/image_loader.h"
-#include "screens.h"
+#include "screens/screens.h"
 
 Step startViewer(Console& console, ViewerState& state, std::string_view commandLine) {
     state.fileTypes = makeFileTypeTable();

@@ -1,10 +1,10 @@
 // The lines of the checks of a disk.
-#include "problem_lines.h"
+#include "modes/problem_lines.h"
 
 #include <string>
 
 #include "console/ansi.h"
-#include "texts.h"
+#include "viewer_texts.h"
 
 std::string placeText(TrackSector at) { return std::to_string(at.track) + "/" + std::to_string(at.sector); }
 

@@ -1,6 +1,6 @@
 // The chosen file's chain of sectors, collected into the chain table before
 // the sector view shows its first sector.
-#include "screens.h"
+#include "screens/screens.h"
 
 Step collectChain(Console&, ViewerState& state) {
     const int item = state.selectedItem;

@@ -17,7 +17,7 @@
 #include "host/charsets.h"
 #include "disk/chain_problems.h"
 #include "disk/disk_problems.h"
-#include "plain_report.h"
+#include "modes/image_run.h"
 
 // Objects keep their fields in the order they are given.
 using Json = nlohmann::ordered_json;

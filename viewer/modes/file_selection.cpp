@@ -1,5 +1,5 @@
 // Names as text, their patterns, and the files they choose.
-#include "file_selection.h"
+#include "modes/file_selection.h"
 
 #include "host/glyphs.h"
 #include "host/utf8.h"

@@ -1,5 +1,5 @@
 // The banner, the start's messages and the names as the viewer shows them.
-#include "texts.h"
+#include "viewer_texts.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // The recursive walk of a folder for its images, one folder's descriptor
 // at a time.
-#include "folder_scan.h"
+#include "modes/folder_scan.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,5 +1,5 @@
 // Disk files' names made safe as names in a folder, and numbered apart.
-#include "host_names.h"
+#include "modes/host_names.h"
 
 #include "disk/records.h"
 

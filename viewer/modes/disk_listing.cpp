@@ -1,13 +1,13 @@
 // tavik --list: the disk's lines and its catalogue as plain text.
-#include "listing.h"
+#include "modes/disk_listing.h"
 
 #include <unordered_map>
 
 #include "disk/bam.h"
 #include "disk/directory.h"
-#include "disk_lines.h"
+#include "disk_header_lines.h"
 #include "disk/file_data.h"
-#include "screens.h"
+#include "screens/screens.h"
 #include "host/sha256.h"
 
 namespace {

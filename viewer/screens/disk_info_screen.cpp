@@ -1,7 +1,7 @@
 // The disk information screen: the header's lines, then the catalogue, or
 // on a disk without a directory the typed track and sector.
-#include "disk_lines.h"
-#include "screens.h"
+#include "disk_header_lines.h"
+#include "screens/screens.h"
 
 namespace {
 

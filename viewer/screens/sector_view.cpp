@@ -1,6 +1,6 @@
 // The sector view: the current sector's heading, link, stored error and
 // dump, and the single-key commands that move it.
-#include "screens.h"
+#include "screens/screens.h"
 
 #include "disk/errorcodes.h"
 

@@ -11,7 +11,7 @@
 #include "disk/records.h"
 #include "host/charsets.h"
 #include "host/glyphs.h"
-#include "plain_report.h"
+#include "modes/image_run.h"
 
 // "T/S".
 std::string placeText(TrackSector at);

@@ -1,7 +1,7 @@
 // The disk information lines, written once for the screen and --list.
-#include "disk_lines.h"
+#include "disk_header_lines.h"
 
-#include "texts.h"
+#include "viewer_texts.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The catalogue: the directory's listed files in pages of 16, the marker
 // and its keys, and the farewell.
-#include "screens.h"
+#include "screens/screens.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
 // The JSON form of --list and --map: one image's object.
-#include "disk_json.h"
+#include "modes/disk_json.h"
 
 #include "disk/records.h"
 #include "host/utf8.h"

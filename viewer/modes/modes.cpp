@@ -1,12 +1,12 @@
 // The table of the viewer's plain modes and the checks it makes of a
 // command line.
-#include "modes.h"
+#include "modes/modes.h"
 
 #include <vector>
 
-#include "disk_reports.h"
-#include "extract.h"
-#include "program_modes.h"
+#include "modes/list_and_map.h"
+#include "modes/extract.h"
+#include "modes/program_modes.h"
 
 namespace {
 

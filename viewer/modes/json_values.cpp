@@ -1,9 +1,9 @@
 // The JSON form's shared objects and its lines.
-#include "json_values.h"
+#include "modes/json_values.h"
 
 #include "host/text.h"
 #include "host/utf8.h"
-#include "problem_lines.h"
+#include "modes/problem_lines.h"
 
 namespace {
 

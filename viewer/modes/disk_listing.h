@@ -13,7 +13,7 @@
 #include "host/charsets.h"
 #include "disk/directory.h"
 #include "host/glyphs.h"
-#include "plain_report.h"
+#include "modes/image_run.h"
 #include "disk/sector_source.h"
 
 // What a file's chain holds, walked by the map's rule: the bytes that

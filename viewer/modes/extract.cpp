@@ -1,6 +1,6 @@
 // tavik --extract: each chosen file's bytes, its problems on standard error,
 // and the file written whole into the output folder.
-#include "extract.h"
+#include "modes/extract.h"
 
 #include <cstring>
 #include <optional>
@@ -9,16 +9,16 @@
 #include <vector>
 
 #include "disk/chain_problems.h"
-#include "problem_lines.h"
+#include "modes/problem_lines.h"
 #include "disk/file_data.h"
-#include "file_selection.h"
-#include "host_names.h"
-#include "json_values.h"
-#include "output_folder.h"
+#include "modes/file_selection.h"
+#include "modes/host_names.h"
+#include "modes/json_values.h"
+#include "modes/output_folder.h"
 #include "host/sha256.h"
 #include "host/utf8.h"
-#include "plain_report.h"
-#include "texts.h"
+#include "modes/image_run.h"
+#include "viewer_texts.h"
 #include "host/exit_status.h"
 #include "host/write_all.h"
 

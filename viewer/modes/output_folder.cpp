@@ -1,5 +1,5 @@
 // The output folder opened as a place, its descriptor closed at the end.
-#include "output_folder.h"
+#include "modes/output_folder.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,14 +1,14 @@
 // The run over the images of a plain mode, and its lines as text.
-#include "plain_report.h"
+#include "modes/image_run.h"
 
 #include <cstring>
 #include <unistd.h>
 
 #include "host/command_tail.h"
 #include "host/exit_status.h"
-#include "folder_scan.h"
+#include "modes/folder_scan.h"
 #include "disk/image_loader.h"
-#include "texts.h"
+#include "viewer_texts.h"
 #include "host/write_all.h"
 
 namespace {

@@ -12,8 +12,8 @@
 
 #include "host/charsets.h"
 #include "disk/disk_check.h"
-#include "json_values.h"
-#include "listing.h"
+#include "modes/json_values.h"
+#include "modes/disk_listing.h"
 #include "disk/image.h"
 
 enum class DiskJson {

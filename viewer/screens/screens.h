@@ -3,8 +3,8 @@
 
 #include "console/console.h"
 #include "disk/directory.h"
-#include "texts.h"
-#include "viewer_state.h"
+#include "viewer_texts.h"
+#include "screens/viewer_state.h"
 
 // Start-up: tables, banner, image name, size test, error block. Returns the
 // first screen, or ends the program (startup.cpp).

@@ -1,17 +1,17 @@
 // The runs of tavik --list and --map, as text and as JSON.
-#include "disk_reports.h"
+#include "modes/list_and_map.h"
 
 #include <cstdlib>
 #include <unistd.h>
 #include <vector>
 
-#include "disk_json.h"
+#include "modes/disk_json.h"
 #include "disk/disk_check.h"
-#include "problem_lines.h"
-#include "listing.h"
-#include "plain_report.h"
+#include "modes/problem_lines.h"
+#include "modes/disk_listing.h"
+#include "modes/image_run.h"
 #include "host/sha256.h"
-#include "texts.h"
+#include "viewer_texts.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ int reportAsJson(const Invocation& invocation, const Glyphs& glyphs, DiskJson fo
             const std::span<const uint8_t> bytes = image.image.bytes;
             const ImageBytes disk = image.image.disk();
             const DiskListing listing = readListing(disk, hash ? ListingDepth::Hashes : ListingDepth::Contents);
-            const DiskMap map = mapDisk(bytes);
+            const DiskMap map = mapDisk(bytes, image.image.format());
             std::optional<std::string> imageHash;
             if (hash) imageHash = sha256Hex(bytes);
             ReportPieces pieces(image);
@@ -106,7 +106,7 @@ int mapImages(const Invocation& invocation, const Glyphs& glyphs) {
         [&](NamedImage& image) {
             // The whole image from one read: the map is of one state of the file.
             const std::span<const uint8_t> bytes = image.image.bytes;
-            const DiskMap map = mapDisk(bytes);
+            const DiskMap map = mapDisk(bytes, image.image.format());
             ReportPieces pieces(image);
             if (hash) pieces.add("SHA256 " + sha256Hex(bytes) + "\n");
             writeMapText(map, glyphs, charset, colour, pieces.sink());

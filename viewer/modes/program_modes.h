@@ -13,6 +13,7 @@
 #include "host/charsets.h"
 #include "host/glyphs.h"
 #include "app/options.h"
+#include "disk/sector_source.h"
 
 enum class ProgramView { Basic, Text, Disassembly };
 
@@ -39,7 +40,10 @@ struct ProgramsShown {
 // that a format has), each file's lines ("NAME": before each when there
 // are several, an empty line between), each followed by its problem lines
 // on standard error; a line for each NAME that matched no file comes
-// first. Error lines begin with prefix ("tavik: IMAGE: ").
+// last. Error lines begin with prefix ("tavik: IMAGE: ").
+ProgramsShown showPrograms(const ImageBytes& disk, const ProgramRequest& request, const Glyphs& glyphs,
+                           std::string_view prefix);
+// The same for bytes whose format is not known yet (tests, the fuzzer).
 ProgramsShown showPrograms(std::span<const uint8_t> image, const ProgramRequest& request, const Glyphs& glyphs,
                            std::string_view prefix);
 
