@@ -32,7 +32,7 @@ public:
         // The name is the tail without a ".D64" it ends in; the file is the
         // name with ".D64".
         const NameCandidates fileName = imageFileName(std::string(commandLine_));
-        const Text name = leftPart(fileName.formed, static_cast<int>(fileName.formed.size()) - 4);
+        const Text name = leftPart(fileName.shownName, static_cast<int>(fileName.shownName.size()) - 4);
 
         step(5);
         writer_.emplace(ImageLoader().load(std::string(commandLine_), ImageName::D64Added).checked());

@@ -95,12 +95,12 @@ void showEveryWay(std::span<const uint8_t> image) {
     for (ProgramView view : {ProgramView::Basic, ProgramView::Text, ProgramView::Disassembly}) {
         for (const bool all : {false, true}) {
             const ProgramRequest request{view, Charset::Petscii, all ? every : std::vector<std::string>{}, {}};
-            for (const Written& part : showPrograms(image, request, Glyphs::of(TextEncoding::Utf8), "tavik: F: ").parts)
+            for (const OutputPiece& part : showPrograms(image, request, Glyphs::of(TextEncoding::Utf8), "tavik: F: ").parts)
                 checkPlain(part.text, TextEncoding::Utf8);
         }
     }
     const ProgramRequest fromBasic{ProgramView::Disassembly, Charset::PetsciiLower, every, 2049};
-    for (const Written& part : showPrograms(image, fromBasic, Glyphs::of(TextEncoding::Ascii), "tavik: F: ").parts)
+    for (const OutputPiece& part : showPrograms(image, fromBasic, Glyphs::of(TextEncoding::Ascii), "tavik: F: ").parts)
         checkPlain(part.text, TextEncoding::Ascii);
 }
 

@@ -18,7 +18,7 @@ TEST(NameResolution, ImageNamesAndTheirExactSpellings) {
     struct {
         std::string typed;
         std::vector<std::string> exact;
-        std::string formed;
+        std::string shownName;
     } cases[] = {
         {"game", {"game.D64", "game.d64"}, "GAME.D64"},
         {"Game.d64", {"Game.d64"}, "GAME.D64"},
@@ -32,7 +32,7 @@ TEST(NameResolution, ImageNamesAndTheirExactSpellings) {
     for (const auto& c : cases) {
         const NameCandidates name = imageFileName(c.typed);
         EXPECT_EQ(name.exact, c.exact) << c.typed;
-        EXPECT_EQ(name.formed, c.formed) << c.typed;
+        EXPECT_EQ(name.shownName, c.shownName) << c.typed;
     }
 }
 

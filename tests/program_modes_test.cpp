@@ -32,7 +32,7 @@ ImageBuilder disk() {
 // error behind "! ".
 std::string transcript(const ProgramsShown& shown) {
     std::string out;
-    for (const Written& part : shown.parts) {
+    for (const OutputPiece& part : shown.parts) {
         std::istringstream lines(part.text);
         for (std::string line; std::getline(lines, line);) out += (part.error ? "! " : "") + line + "\n";
     }

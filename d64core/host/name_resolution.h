@@ -11,12 +11,12 @@
 
 // The spellings a program tries for a file the user named, in order: the
 // exact ones first (the bytes as given, blanks and case kept), then
-// `lookup`, found ignoring case; `formed` is the name as the program shows
+// `lookup`, found ignoring case; `shownName` is the name as the program shows
 // it, never a spelling that is tried.
 struct NameCandidates {
     std::vector<std::string> exact;
     std::string lookup;
-    Text formed;
+    Text shownName;
 };
 
 // The names for an image that a user gave as `typed`: the exact spellings

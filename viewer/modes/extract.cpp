@@ -31,7 +31,7 @@ std::string joined(const std::string& folder, const std::string& name) {
     return folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
-struct Run {
+struct Extraction {
     const Invocation& invocation;
     const Glyphs& glyphs;
     Charset charset;
@@ -131,7 +131,7 @@ struct Run {
 }  // namespace
 
 int extractFiles(const Invocation& invocation, const Glyphs& glyphs) {
-    Run run{invocation, glyphs, charsetOf(invocation, Charset::Petscii), std::nullopt, {}, false};
+    Extraction run{invocation, glyphs, charsetOf(invocation, Charset::Petscii), std::nullopt, {}, false};
     if (invocation.has("to-stdout")) {
         // No byte of an image ever reaches a terminal raw.
         if (::isatty(STDOUT_FILENO) == 1) {
@@ -152,7 +152,7 @@ int extractFiles(const Invocation& invocation, const Glyphs& glyphs) {
     const std::span<const std::string> image(operands.data(), 1);
     const std::span<const std::string> patterns(operands.data() + 1, operands.size() - 1);
     RunForm form;
-    if (invocation.has("json")) form = {.bare = true, .failure = failureLine};
+    if (invocation.has("json")) form = {.unheaded = true, .failure = failureLine};
     return reportImages(
         image, glyphs, [&](NamedImage& named) { return run.extract(named, operands[0], patterns); }, form);
 }

@@ -95,7 +95,7 @@ private:
     // one before, and its name where there are several.
     std::string heading(const std::string& name) {
         std::string out;
-        if (!form_.bare) {
+        if (!form_.unheaded) {
             out = first_ ? "" : "\n";
             if (several_) out += printableArgument(name, glyphs_.encoding()) + ":\n";
         }

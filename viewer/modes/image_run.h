@@ -1,6 +1,7 @@
-// The viewer's plain-text modes (--list, --map): lines of disk bytes and
-// text, and one run over the images named, with their separators, the line
-// on standard error for an image that cannot be read, and the exit status.
+// The run of a plain mode (--list, --map, --extract, --basic, --text,
+// --disassemble, each in text or JSON) over the images named: their
+// separators, the line on standard error for an image that cannot be read,
+// and the exit status.
 #pragma once
 
 #include <functional>
@@ -41,7 +42,7 @@ struct ImageReport {
 struct RunForm {
     // Each report stands on its own (a line of JSON): no "NAME:" lines and
     // no empty lines between them.
-    bool bare = false;
+    bool unheaded = false;
     // What stands on standard output for an image that cannot be read,
     // besides its line on standard error (nothing where this is empty).
     std::function<std::string(std::string_view name, std::string_view message)> failure = {};

@@ -48,7 +48,7 @@ private:
 int reportAsJson(const Invocation& invocation, const Glyphs& glyphs, DiskJson form) {
     const Charset charset = charsetOf(invocation);
     const bool hash = invocation.has("hash");
-    const RunForm run{.bare = true, .failure = failureLine, .recursive = invocation.has("recursive")};
+    const RunForm run{.unheaded = true, .failure = failureLine, .recursive = invocation.has("recursive")};
     return reportImages(
         invocation.operands(), glyphs,
         [&](NamedImage& image) {

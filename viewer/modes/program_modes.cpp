@@ -109,7 +109,7 @@ int runPrograms(const Invocation& invocation, const Glyphs& glyphs, ProgramView 
         // The whole image from one read: every file is of one state of it.
         const ProgramsShown shown = showPrograms(image.image.disk(), request, glyphs, prefix);
         ImageReport report{"", shown.problems, shown.failed};
-        for (const Written& part : shown.parts) {
+        for (const OutputPiece& part : shown.parts) {
             if (part.error) writeAll(STDERR_FILENO, part.text);
             else writeOutput(part.text);
         }

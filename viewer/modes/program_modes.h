@@ -25,13 +25,13 @@ struct ProgramRequest {
 };
 
 // A piece of what a run writes, in the order it is written.
-struct Written {
+struct OutputPiece {
     bool error;  // to standard error, else to standard output
     std::string text;
 };
 
 struct ProgramsShown {
-    std::vector<Written> parts;
+    std::vector<OutputPiece> parts;
     bool problems = false;  // a chain or a file's bytes show a problem (status 3)
     bool failed = false;    // a NAME matched no file, a start outside a file (status 1)
 };

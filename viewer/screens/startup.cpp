@@ -17,8 +17,8 @@ Step startViewer(Console& console, ViewerState& state, std::string_view commandL
     // ".D64" is added where the name does not end in it; the display name
     // counts from that ending.
     const NameCandidates name = imageFileName(std::string(commandLine));
-    const int extPos = static_cast<int>(name.formed.size()) - 3;
-    state.displayName = displayNameOf(name.formed, extPos);
+    const int extPos = static_cast<int>(name.shownName.size()) - 3;
+    state.displayName = displayNameOf(name.shownName, extPos);
 
     // Every later read opens the file found now, without looking for it again.
     Image image = ImageLoader().load(std::string(commandLine), ImageName::D64Added);
