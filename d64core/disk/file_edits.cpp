@@ -1,0 +1,128 @@
+// Files written into an image, and their entries edited.
+#include "disk/file_edits.h"
+
+#include <algorithm>
+
+#include "disk/allocation.h"
+
+namespace {
+
+constexpr uint8_t kLockedBit = 0x40;
+
+SlotPlace placeOf(const ListedEntry& file) { return {file.sector, file.slot}; }
+
+}  // namespace
+
+int blocksFor(size_t bytes) {
+    return std::max(1, static_cast<int>((bytes + kDataPerBlock - 1) / kDataPerBlock));
+}
+
+FileEdits::FileEdits(DiskImage& image)
+    : image_(image), bam_(image, writableExtension(image.sector(kHeaderSector), image.format())) {}
+
+const ListedEntry* FileEdits::named(const std::array<uint8_t, kNameLength>& name, const Directory& directory) const {
+    const std::string wanted = nameBytes(name);
+    for (const ListedEntry& listed : directory.entries)
+        if (nameBytes(listed.entry.name) == wanted) return &listed;
+    return nullptr;
+}
+
+// The file's bytes in a new chain: each block's link to the next, the last
+// one's byte 1 the index of its last byte in use (1 plus its data bytes);
+// the rest of every block 0.
+std::optional<TrackSector> FileEdits::writeChain(const std::string& bytes, std::optional<EditRefusal>& refused) {
+    BlockAllocator allocator(image_, bam_);
+    const std::optional<std::vector<TrackSector>> blocks = allocator.fileBlocks(blocksFor(bytes.size()));
+    if (!blocks) {
+        refused = EditRefusal::DiskFull;
+        return std::nullopt;
+    }
+    for (size_t i = 0; i < blocks->size(); ++i) {
+        SectorBuffer& sector = image_.sector((*blocks)[i]);
+        sector.fill(0);
+        const size_t from = i * kDataPerBlock;
+        const size_t n = std::min<size_t>(kDataPerBlock, bytes.size() - from);
+        std::copy_n(bytes.begin() + static_cast<long>(from), n, sector.begin() + 2);
+        putLink(sector, i + 1 < blocks->size() ? (*blocks)[i + 1] : TrackSector{0, static_cast<uint8_t>(n + 1)});
+    }
+    return blocks->front();
+}
+
+void FileEdits::freeChains(const DirectoryEntry& entry) {
+    const DiskImageSectors disk(image_);
+    const Chain data = walkChain(disk, entry.first, LinkRule::OffDisk);
+    const Chain side = sideSectorChain(disk, entry, LinkRule::OffDisk);
+    for (TrackSector at : data.sectors) bam_.release(at);
+    for (TrackSector at : side.sectors) bam_.release(at);
+}
+
+std::optional<EditRefusal> FileEdits::add(const NewFile& file) {
+    if (named(file.name, directory())) return EditRefusal::Exists;
+    const DiskImage before = image_;
+    std::optional<EditRefusal> refused;
+    const std::optional<TrackSector> first = writeChain(file.bytes, refused);
+    std::optional<SlotPlace> slot;
+    if (first) {
+        BlockAllocator allocator(image_, bam_);
+        slot = freeSlot(image_, allocator);
+        if (!slot) refused = EditRefusal::DirectoryFull;
+    }
+    if (refused) {
+        image_ = before;
+        return refused;
+    }
+    DirectoryEntry entry;
+    entry.type = file.type;
+    entry.first = *first;
+    entry.name = file.name;
+    entry.blocks = static_cast<uint16_t>(blocksFor(file.bytes.size()));
+    putEntryAt(image_, *slot, entry);
+    return std::nullopt;
+}
+
+std::optional<EditRefusal> FileEdits::replace(const NewFile& file) {
+    const Directory directory = this->directory();
+    const ListedEntry* old = named(file.name, directory);
+    if (!old) return add(file);
+    if (fileTypeFlagsOf(old->entry.type).locked) return EditRefusal::Locked;
+    std::optional<EditRefusal> refused;
+    const std::optional<TrackSector> first = writeChain(file.bytes, refused);
+    if (!first) return refused;
+    const DirectoryEntry was = old->entry;
+    DirectoryEntry entry = was;
+    entry.type = file.type;
+    entry.first = *first;
+    entry.blocks = static_cast<uint16_t>(blocksFor(file.bytes.size()));
+    // A relative file's side sectors go with its old chain.
+    if (isRelativeFileType(was.type)) {
+        entry.sideSectors = {};
+        entry.recordLength = 0;
+    }
+    putEntryAt(image_, placeOf(*old), entry);
+    freeChains(was);
+    return std::nullopt;
+}
+
+std::optional<EditRefusal> FileEdits::scratch(const ListedEntry& file) {
+    const DirectoryEntry entry = entryAt(image_, placeOf(file));
+    if (fileTypeFlagsOf(entry.type).locked) return EditRefusal::Locked;
+    DirectoryEntry scratched = entry;
+    scratched.type = 0;
+    putEntryAt(image_, placeOf(file), scratched);
+    freeChains(entry);
+    return std::nullopt;
+}
+
+std::optional<EditRefusal> FileEdits::rename(const ListedEntry& file, const std::array<uint8_t, kNameLength>& name) {
+    if (named(name, directory())) return EditRefusal::Exists;
+    DirectoryEntry entry = entryAt(image_, placeOf(file));
+    entry.name = name;
+    putEntryAt(image_, placeOf(file), entry);
+    return std::nullopt;
+}
+
+void FileEdits::setLocked(const ListedEntry& file, bool locked) {
+    DirectoryEntry entry = entryAt(image_, placeOf(file));
+    entry.type = static_cast<uint8_t>(locked ? entry.type | kLockedBit : entry.type & ~kLockedBit);
+    putEntryAt(image_, placeOf(file), entry);
+}

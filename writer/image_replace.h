@@ -1,0 +1,71 @@
+// An image file replaced whole, atomically: the new image written to a
+// temporary file in the image's folder (unnamed where the file system
+// allows), synced, renamed over the image and the folder synced, all under
+// the image's lock; and a new image file made the same way.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "binary_file.h"
+
+// Why an image was not written; the image is then as it was (but where the
+// message says that it was written). The message follows the image's name.
+struct ImageWriteError {
+    std::string message;
+};
+
+// An image file opened for one run of a writer.
+class LockedImage {
+public:
+    // The regular file that path leads to (links followed), locked: the
+    // lock taken and then checked, so that path still leads to the locked
+    // file; where another writer put a new file in its place meanwhile, it
+    // is opened again, within the second that a writer waits. Its bytes
+    // read whole (unless readBytes is false). Refused where a rename would
+    // not keep what the file is: other hard links, an access control list
+    // or extended attributes, a file or folder this user may not write, an
+    // owner or group that this user cannot give a new file.
+    static LockedImage forWriting(const std::string& path, bool readBytes = true);
+    // The file read whole, without a lock: a run that writes nothing.
+    static LockedImage forReading(const std::string& path);
+
+    // The file's bytes where its length is an image's (empty otherwise),
+    // and its length.
+    const std::vector<uint8_t>& bytes() const { return bytes_; }
+    int32_t length() const { return length_; }
+
+    // Puts bytes in the image's place: a temporary file in the image's
+    // folder (unnamed where the file system allows, else named
+    // .NAME.lodek-XXXXXX, removed on every failure and by every signal
+    // that would end the program meanwhile) with the image's mode, owner
+    // and group, synced, renamed over the image (a link stays a link: the
+    // file it leads to is replaced), and the folder synced. The file that
+    // was read must still be the one at path, unchanged.
+    void replace(std::span<const uint8_t> bytes);
+
+private:
+    LockedImage() = default;
+    void checkReplaceable() const;
+
+    std::string path_;    // as given
+    std::string target_;  // the file itself, every link resolved
+    BinaryFile file_;
+    FileIdentity identity_;
+    unsigned mode_ = 0;
+    unsigned owner_ = 0;
+    unsigned group_ = 0;
+    std::vector<uint8_t> bytes_;
+    int32_t length_ = 0;
+};
+
+// A new image file at path, made as replace makes one: written to a
+// temporary file in the folder, synced, given the name (never over a file
+// that has it, even one that appeared meanwhile) and the folder synced.
+// The mode is the one a new file gets (0666 less the umask). A name that
+// is taken is refused, unless replaceExisting: then a regular file there
+// (or that a link there leads to) is replaced as LockedImage::replace
+// replaces it.
+void createImage(const std::string& path, std::span<const uint8_t> bytes, bool replaceExisting);
