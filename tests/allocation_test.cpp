@@ -167,7 +167,7 @@ TEST(Allocation, SectorsWithStoredErrorsSkipped) {
     ASSERT_TRUE(image.hasErrorBlock());
     // Codes by sector index: 17/10 has 23 (code 5), 17/20 code 0, 17/8 code 9.
     DiskImage marked = image;
-    std::vector<uint8_t> bytes = marked.bytes();
+    std::vector<uint8_t> bytes(marked.bytes().begin(), marked.bytes().end());
     const size_t block = static_cast<size_t>(kStandardDisk.plainLength());
     bytes[block + static_cast<size_t>(kStandardDisk.sectorIndex(17, 10))] = 5;
     bytes[block + static_cast<size_t>(kStandardDisk.sectorIndex(17, 20))] = 0;

@@ -213,7 +213,7 @@ TEST(FileEdits, TheBytesEachEditChanges) {
 
     const auto differing = [&](const DiskImage& a, const DiskImage& b) {
         std::vector<size_t> bytes;
-        const std::vector<uint8_t> x = a.bytes(), y = b.bytes();
+        const std::span<const uint8_t> x = a.bytes(), y = b.bytes();
         for (size_t i = 0; i < x.size(); ++i)
             if (x[i] != y[i]) bytes.push_back(i);
         return bytes;

@@ -14,7 +14,7 @@ TEST(FormatDisk, TheHeaderAndDirectoryByteForByte) {
     for (const DiskFormat* format : {&kStandardDisk, &kFortyTrackDisk}) {
         for (bool errorBlock : {false, true}) {
             const DiskImage image = formatDisk(*format, nameField("GAMES"), {'G', '1'}, errorBlock);
-            const std::vector<uint8_t> bytes = image.bytes();
+            const std::span<const uint8_t> bytes = image.bytes();
             ASSERT_EQ(bytes.size(), static_cast<size_t>(errorBlock ? format->errorBlockLength() : format->plainLength()));
             SectorBuffer header{};
             header[0] = 18;
@@ -52,8 +52,8 @@ TEST(FormatDisk, TheHeaderAndDirectoryByteForByte) {
 }
 
 TEST(FormatDisk, SameArgumentsSameBytes) {
-    EXPECT_EQ(formatDisk(kStandardDisk, nameField(""), {'0', '0'}, false).bytes(),
-              formatDisk(kStandardDisk, nameField(""), {'0', '0'}, false).bytes());
+    EXPECT_EQ(formatDisk(kStandardDisk, nameField(""), {'0', '0'}, false),
+              formatDisk(kStandardDisk, nameField(""), {'0', '0'}, false));
     const DiskImage empty = formatDisk(kStandardDisk, nameField(""), {'0', '0'}, false);
     for (size_t i = 144; i < 160; ++i) EXPECT_EQ(empty.sector(kHeaderSector)[i], 160);
 }

@@ -2,42 +2,51 @@
 #include "disk/disk_image.h"
 
 #include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+namespace {
+
+// The sectors that hold an image of the format: its own, and room for its
+// error block behind them.
+size_t storageSectors(const DiskFormat& format, bool errorBlock) {
+    const size_t sectors = static_cast<size_t>(format.sectorCount());
+    return errorBlock ? sectors + (sectors + kSectorSize - 1) / kSectorSize : sectors;
+}
+
+}  // namespace
 
 DiskImage::DiskImage(const DiskFormat& format, bool errorBlock)
-    : format_(&format), sectors_(static_cast<size_t>(format.sectorCount()), SectorBuffer{}) {
-    if (errorBlock) errors_.assign(static_cast<size_t>(format.sectorCount()), 1);
+    : format_(&format), errorBlock_(errorBlock), storage_(storageSectors(format, errorBlock), SectorBuffer{}) {
+    if (errorBlock) std::fill_n(errorCodes(), format.sectorCount(), uint8_t{1});
 }
 
 std::optional<DiskImage> DiskImage::fromBytes(std::span<const uint8_t> bytes) {
     const std::optional<ImageLayout> layout = imageLayoutOf(static_cast<int32_t>(bytes.size()));
     if (!layout) return std::nullopt;
     DiskImage image(*layout->format, layout->errorBlock);
-    for (size_t i = 0; i < image.sectors_.size(); ++i)
-        std::copy_n(bytes.begin() + static_cast<long>(i * kSectorSize), kSectorSize, image.sectors_[i].begin());
-    if (layout->errorBlock)
-        std::copy_n(bytes.begin() + layout->format->plainLength(), image.errors_.size(), image.errors_.begin());
+    std::memcpy(image.storage_.data(), bytes.data(), bytes.size());
     return image;
 }
 
-std::vector<uint8_t> DiskImage::bytes() const {
-    std::vector<uint8_t> out;
-    out.reserve(sectors_.size() * kSectorSize + errors_.size());
-    for (const SectorBuffer& s : sectors_) out.insert(out.end(), s.begin(), s.end());
-    out.insert(out.end(), errors_.begin(), errors_.end());
-    return out;
+std::span<const uint8_t> DiskImage::bytes() const {
+    const int32_t length = errorBlock_ ? format_->errorBlockLength() : format_->plainLength();
+    return {reinterpret_cast<const uint8_t*>(storage_.data()), static_cast<size_t>(length)};
 }
 
 size_t DiskImage::indexOf(TrackSector at) const {
-    return static_cast<size_t>(format_->sectorIndex(at.track, at.sector));
+    const int index = format_->sectorIndex(at.track, at.sector);
+    if (index < 0 || index >= format_->sectorCount()) throw std::out_of_range("a sector off the disk");
+    return static_cast<size_t>(index);
 }
 
-SectorBuffer& DiskImage::sector(TrackSector at) { return sectors_.at(indexOf(at)); }
+SectorBuffer& DiskImage::sector(TrackSector at) { return storage_[indexOf(at)]; }
 
-const SectorBuffer& DiskImage::sector(TrackSector at) const { return sectors_.at(indexOf(at)); }
+const SectorBuffer& DiskImage::sector(TrackSector at) const { return storage_[indexOf(at)]; }
 
 std::optional<uint8_t> DiskImage::errorCode(TrackSector at) const {
-    if (errors_.empty()) return std::nullopt;
-    return errors_.at(indexOf(at));
+    if (!errorBlock_) return std::nullopt;
+    return errorCodes()[indexOf(at)];
 }
 
 bool DiskImage::readsClean(TrackSector at) const {

@@ -19,16 +19,16 @@ public:
     // The image that bytes hold; none for a length that no format has.
     static std::optional<DiskImage> fromBytes(std::span<const uint8_t> bytes);
     // The image file's bytes: the sectors in index order, then the error
-    // block where there is one.
-    std::vector<uint8_t> bytes() const;
+    // block where there is one (valid while the image lives).
+    std::span<const uint8_t> bytes() const;
 
     const DiskFormat& format() const { return *format_; }
     // A sector of the disk (DiskFormat::onDisk).
     SectorBuffer& sector(TrackSector at);
     const SectorBuffer& sector(TrackSector at) const;
     // The sector of a 0-based index below the format's sector count.
-    const SectorBuffer& sectorAt(int index) const { return sectors_.at(static_cast<size_t>(index)); }
-    bool hasErrorBlock() const { return !errors_.empty(); }
+    const SectorBuffer& sectorAt(int index) const { return storage_.at(static_cast<size_t>(index)); }
+    bool hasErrorBlock() const { return errorBlock_; }
     // The stored code of a sector of the disk; none without an error block.
     std::optional<uint8_t> errorCode(TrackSector at) const;
     // Whether a drive reads the sector without a stored error: no error
@@ -39,9 +39,14 @@ public:
 
 private:
     size_t indexOf(TrackSector at) const;
+    uint8_t* errorCodes() { return reinterpret_cast<uint8_t*>(storage_.data()) + format_->plainLength(); }
+    const uint8_t* errorCodes() const { return reinterpret_cast<const uint8_t*>(storage_.data()) + format_->plainLength(); }
+
     const DiskFormat* format_;
-    std::vector<SectorBuffer> sectors_;
-    ErrorBlock errors_;  // empty without an error block
+    bool errorBlock_;
+    // The image's bytes in one piece: the sectors, then (where there is
+    // one) the error block in the sectors' room after them.
+    std::vector<SectorBuffer> storage_;
 };
 
 // The sectors of an image in memory for the walks, read as ImageBytes

@@ -2,8 +2,8 @@
 #include "disk/file_edits.h"
 
 #include <algorithm>
+#include <stdexcept>
 
-#include "disk/allocation.h"
 
 namespace {
 
@@ -30,13 +30,9 @@ const ListedEntry* FileEdits::named(const std::array<uint8_t, kNameLength>& name
 // The file's bytes in a new chain: each block's link to the next, the last
 // one's byte 1 the index of its last byte in use (1 plus its data bytes);
 // the rest of every block 0.
-std::optional<TrackSector> FileEdits::writeChain(const std::string& bytes, std::optional<EditRefusal>& refused) {
-    BlockAllocator allocator(image_, bam_);
+TrackSector FileEdits::writeChain(const std::string& bytes, BlockAllocator& allocator) {
     const std::optional<std::vector<TrackSector>> blocks = allocator.fileBlocks(blocksFor(bytes.size()));
-    if (!blocks) {
-        refused = EditRefusal::DiskFull;
-        return std::nullopt;
-    }
+    if (!blocks) throw std::logic_error("the room counted for a file was not found");
     for (size_t i = 0; i < blocks->size(); ++i) {
         SectorBuffer& sector = image_.sector((*blocks)[i]);
         sector.fill(0);
@@ -58,22 +54,16 @@ void FileEdits::freeChains(const DirectoryEntry& entry) {
 
 std::optional<EditRefusal> FileEdits::add(const NewFile& file) {
     if (named(file.name, directory())) return EditRefusal::Exists;
-    const DiskImage before = image_;
-    std::optional<EditRefusal> refused;
-    const std::optional<TrackSector> first = writeChain(file.bytes, refused);
-    std::optional<SlotPlace> slot;
-    if (first) {
-        BlockAllocator allocator(image_, bam_);
-        slot = freeSlot(image_, allocator);
-        if (!slot) refused = EditRefusal::DirectoryFull;
-    }
-    if (refused) {
-        image_ = before;
-        return refused;
-    }
+    // The data is never on track 18 and a directory sector always is: the
+    // slot can be found first, and the chain is then the one the drive
+    // would write before it.
+    BlockAllocator allocator(image_, bam_);
+    if (allocator.room() < blocksFor(file.bytes.size())) return EditRefusal::DiskFull;
+    const std::optional<SlotPlace> slot = freeSlot(image_, allocator);
+    if (!slot) return EditRefusal::DirectoryFull;
     DirectoryEntry entry;
     entry.type = file.type;
-    entry.first = *first;
+    entry.first = writeChain(file.bytes, allocator);
     entry.name = file.name;
     entry.blocks = static_cast<uint16_t>(blocksFor(file.bytes.size()));
     putEntryAt(image_, *slot, entry);
@@ -85,13 +75,12 @@ std::optional<EditRefusal> FileEdits::replace(const NewFile& file) {
     const ListedEntry* old = named(file.name, directory);
     if (!old) return add(file);
     if (fileTypeFlagsOf(old->entry.type).locked) return EditRefusal::Locked;
-    std::optional<EditRefusal> refused;
-    const std::optional<TrackSector> first = writeChain(file.bytes, refused);
-    if (!first) return refused;
+    BlockAllocator allocator(image_, bam_);
+    if (allocator.room() < blocksFor(file.bytes.size())) return EditRefusal::DiskFull;
     const DirectoryEntry was = old->entry;
     DirectoryEntry entry = was;
     entry.type = file.type;
-    entry.first = *first;
+    entry.first = writeChain(file.bytes, allocator);
     entry.blocks = static_cast<uint16_t>(blocksFor(file.bytes.size()));
     // A relative file's side sectors go with its old chain.
     if (isRelativeFileType(was.type)) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "directory.h"
+#include "disk/allocation.h"
 #include "disk/bam_edit.h"
 #include "disk/directory_edit.h"
 #include "disk/disk_image.h"
@@ -59,7 +60,9 @@ public:
     void setLocked(const ListedEntry& file, bool locked);
 
 private:
-    std::optional<TrackSector> writeChain(const std::string& bytes, std::optional<EditRefusal>& refused);
+    // The bytes in a new chain of blocks the allocator takes, which must
+    // have room for them; its first block.
+    TrackSector writeChain(const std::string& bytes, BlockAllocator& allocator);
     void freeChains(const DirectoryEntry& entry);
     const ListedEntry* named(const std::array<uint8_t, kNameLength>& name, const Directory& directory) const;
 
