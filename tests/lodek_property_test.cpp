@@ -129,7 +129,7 @@ private:
         const std::string bytes = data();
         const auto old = files_.find(n);
         const bool exists = old != files_.end();
-        const auto refused = edit(addEdit({{{nameField(n), type, bytes}, n}}, replace));
+        const auto refused = edit(addEdit({{nameField(n), type, bytes}}, replace, Charset::Petscii));
         if (exists && !replace) return expectRefused(refused, "\"" + n + "\" exists (use --replace to replace it)");
         if (exists && old->second.locked) return expectRefused(refused, "\"" + n + "\" is locked");
         // A replace needs room for both chains at once.
@@ -152,7 +152,7 @@ private:
 
     void rename() {
         const std::string from = name(), to = name();
-        const auto refused = edit(renameEdit(from, nameField(to), to, Charset::Petscii));
+        const auto refused = edit(renameEdit(from, nameField(to), Charset::Petscii));
         if (!files_.count(from)) return expectRefused(refused, "no file " + from);
         if (files_.count(to)) return expectRefused(refused, "\"" + to + "\" exists");
         ASSERT_FALSE(refused);

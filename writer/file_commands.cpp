@@ -4,12 +4,18 @@
 #include <span>
 
 #include "file_selection.h"
+#include "glyphs.h"
 
 namespace {
 
 [[noreturn]] void refuse(std::string message) { throw EditFailure{{std::move(message)}}; }
 
-std::string quoted(const std::string& name) { return "\"" + name + "\""; }
+// A name field as the character set shows it, in quotes.
+std::string quoted(const std::array<uint8_t, kNameLength>& name, Charset charset) {
+    std::string text = "\"";
+    GlyphTable::of(TextEncoding::Utf8, charset).append(text, nameBytes(name));
+    return text + "\"";
+}
 
 // The listed files the patterns choose, every pattern matching one.
 std::vector<ListedEntry> chosen(const Directory& directory, std::span<const std::string> patterns, Charset charset) {
@@ -24,24 +30,24 @@ std::vector<ListedEntry> chosen(const Directory& directory, std::span<const std:
     return files;
 }
 
-std::string refusalText(EditRefusal refusal, const std::string& name) {
+std::string refusalText(EditRefusal refusal, const std::array<uint8_t, kNameLength>& name, Charset charset) {
     switch (refusal) {
     case EditRefusal::DiskFull: return "disk full";
     case EditRefusal::DirectoryFull: return "directory full";
-    case EditRefusal::Exists: return quoted(name) + " exists (use --replace to replace it)";
-    case EditRefusal::Locked: return quoted(name) + " is locked";
+    case EditRefusal::Exists: return quoted(name, charset) + " exists (use --replace to replace it)";
+    case EditRefusal::Locked: return quoted(name, charset) + " is locked";
     }
     return {};
 }
 
 }  // namespace
 
-ImageEdit addEdit(std::vector<FileToAdd> files, bool replace) {
-    return [files = std::move(files), replace](DiskImage& image) {
+ImageEdit addEdit(std::vector<NewFile> files, bool replace, Charset charset) {
+    return [files = std::move(files), replace, charset](DiskImage& image) {
         FileEdits edits(image);
-        for (const FileToAdd& add : files) {
-            const std::optional<EditRefusal> refused = replace ? edits.replace(add.file) : edits.add(add.file);
-            if (refused) refuse(refusalText(*refused, add.shownName));
+        for (const NewFile& file : files) {
+            const std::optional<EditRefusal> refused = replace ? edits.replace(file) : edits.add(file);
+            if (refused) refuse(refusalText(*refused, file.name, charset));
         }
     };
 }
@@ -52,18 +58,17 @@ ImageEdit deleteEdit(std::vector<std::string> patterns, Charset charset) {
         const std::vector<ListedEntry> files = chosen(edits.directory(), patterns, charset);
         for (const ListedEntry& file : files)
             if (fileTypeFlagsOf(file.entry.type).locked)
-                refuse(refusalText(EditRefusal::Locked, fileNameText(file.entry, charset)));
+                refuse(refusalText(EditRefusal::Locked, file.entry.name, charset));
         for (const ListedEntry& file : files) (void)edits.scratch(file);
     };
 }
 
-ImageEdit renameEdit(std::string pattern, std::array<uint8_t, kNameLength> name, std::string shownName,
-                     Charset charset) {
-    return [pattern = std::move(pattern), name, shownName = std::move(shownName), charset](DiskImage& image) {
+ImageEdit renameEdit(std::string pattern, std::array<uint8_t, kNameLength> name, Charset charset) {
+    return [pattern = std::move(pattern), name, charset](DiskImage& image) {
         FileEdits edits(image);
         const std::vector<ListedEntry> files = chosen(edits.directory(), std::span(&pattern, 1), charset);
         if (files.size() > 1) refuse("several files match " + pattern);
-        if (edits.rename(files.front(), name)) refuse(quoted(shownName) + " exists");
+        if (edits.rename(files.front(), name)) refuse(quoted(name, charset) + " exists");
     };
 }
 

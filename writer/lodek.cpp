@@ -208,7 +208,7 @@ std::optional<std::string> hostFileBytes(const Run& run, const std::string& path
 }
 
 int runAdd(const Run& run) {
-    std::vector<FileToAdd> files;
+    std::vector<NewFile> files;
     for (const std::string& path : run.operandsFrom(2)) {
         const HostFileName host = diskNameOfPath(path);
         const std::string shown = run.has("as") ? run.invocation().value("as") : host.name;
@@ -222,9 +222,9 @@ int runAdd(const Run& run) {
         if (!bytes) return kExitFailure;
         const std::optional<uint8_t> type =
             run.has("type") ? fileTypeNamed(run.invocation().value("type")) : host.type;
-        files.push_back({{nameField(*name), type.value_or(130), *bytes}, shown});
+        files.push_back({nameField(*name), type.value_or(130), *bytes});
     }
-    return runEdit(run, addEdit(std::move(files), run.has("replace")));
+    return runEdit(run, addEdit(std::move(files), run.has("replace"), run.charset()));
 }
 
 int runDelete(const Run& run) { return runEdit(run, deleteEdit(run.operandsFrom(2), run.charset())); }
@@ -237,7 +237,7 @@ int runRename(const Run& run) {
         run.complain("\"\"", "a disk name cannot be empty");
         return kExitFailure;
     }
-    return runEdit(run, renameEdit(words[0], nameField(*name), words[1], run.charset()));
+    return runEdit(run, renameEdit(words[0], nameField(*name), run.charset()));
 }
 
 int runLock(const Run& run) { return runEdit(run, lockEdit(run.operandsFrom(2), true, run.charset())); }
@@ -247,7 +247,7 @@ int runNew(const Run& run) {
     const std::optional<std::string> name = run.diskBytes(run.invocation().value("name"), kNameLength);
     if (!name) return kExitFailure;
     const std::string idText = run.has("id") ? run.invocation().value("id") : "00";
-    const std::optional<std::string> id = run.diskBytes(idText, 2);
+    const std::optional<std::string> id = run.diskBytes(idText, kNameLength);
     if (!id) return kExitFailure;
     if (id->size() != 2) {
         run.complain("\"" + idText + "\"", "an ID takes two characters");
