@@ -134,18 +134,21 @@ public:
     TemporaryFile(int folder, std::string finalName, std::span<const uint8_t> bytes,
                   std::optional<KeptAttributes> keep)
         : folder_(folder), finalName_(std::move(finalName)), bytes_(bytes), keep_(keep) {
-        fd_ = ::openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-        if (fd_ < 0) {
-            const int error = errno;
-            if (isRefusal(error)) failToCreate(error);
-            createNamed();
+        try {
+            fd_ = ::openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+            if (fd_ < 0) {
+                const int error = errno;
+                if (isRefusal(error)) failToCreate(error);
+                createNamed();
+            }
+            fill();
+        } catch (const ImageWriteError&) {
+            // No destructor runs for an object that was never made.
+            release();
+            throw;
         }
-        fill();
     }
-    ~TemporaryFile() {
-        if (fd_ >= 0) ::close(fd_);
-        removeName();
-    }
+    ~TemporaryFile() { release(); }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
@@ -162,6 +165,7 @@ public:
         if (name_.empty()) {
             if (linkUnnamed(finalName_)) return;
             if (errno == EEXIST) failExists();
+            if (!linkUnavailable(errno)) fail("cannot put the new image in place: " + reason(errno));
             remake();
         }
         if (::renameat2(folder_, name_.c_str(), folder_, finalName_.c_str(), RENAME_NOREPLACE) == 0) {
@@ -178,6 +182,14 @@ public:
     }
 
 private:
+    // Failures of a link of the unnamed file that say this way of naming it
+    // is not to be had here (no /proc, a file system that refuses it),
+    // rather than that no name can be made.
+    static bool linkUnavailable(int error) {
+        return error == ENOENT || error == EOPNOTSUPP || error == EINVAL || error == EXDEV || error == EPERM ||
+               error == EACCES;
+    }
+
     static bool isRefusal(int error) {
         return error == EACCES || error == EPERM || error == EROFS || error == ENOSPC || error == EDQUOT;
     }
@@ -241,7 +253,9 @@ private:
             if (linkUnnamed(name_)) return;
             const int error = errno;
             forgetName();
-            if (error != EEXIST) break;
+            if (error == EEXIST) continue;
+            if (!linkUnavailable(error)) fail("cannot put the new image in place: " + reason(error));
+            break;
         }
         remake();
     }
@@ -258,6 +272,12 @@ private:
         gPending.active = 0;
         name_.clear();
         signals_.reset();
+    }
+
+    void release() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+        removeName();
     }
 
     void removeName() {
@@ -327,6 +347,9 @@ void openRegular(BinaryFile& file, const std::string& path) {
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) fail(reason(errno));
     if (!S_ISREG(st.st_mode)) fail("is not a regular file");
+    // The reason in the system's words, which the file layer's run error
+    // numbers do not keep.
+    if (::faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) != 0) fail(reason(errno));
     try {
         file.openForCheck(path);
     } catch (const RunError& error) {
