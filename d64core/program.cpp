@@ -74,7 +74,8 @@ int printHelp(const ProgramInfo& program, const Glyphs& glyphs) {
         if (option.example) text += std::string(24, ' ') + "e.g. " + option.example + "\n";
     }
     text += std::string("      --                ends the options, for a name that begins with \"-\"\n") +
-            std::string(24, ' ') + "e.g. " + program.name + " -- -old.d64\n";
+            std::string(24, ' ') + "e.g. " + program.name + " " +
+            (*program.endOfOptionsExample ? program.endOfOptionsExample : "-- -old.d64") + "\n";
     text += std::string(program.helpNotes) + "More in the manual page: man " + program.name + "\n";
     return writtenOrReported(program, text, "the help");
 }

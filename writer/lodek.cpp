@@ -402,7 +402,7 @@ int runLodek(const Invocation& invocation, const Glyphs& glyphs) {
 }
 
 const ProgramInfo& lodekProgram() {
-    static const ProgramInfo program{"lodek", printUsage, TerminalNeed::Lines, "", kHelpNotes,
-                                     kOptions,  checkLodek, runLodek};
+    static const ProgramInfo program{"lodek",    printUsage, TerminalNeed::Lines, "", kHelpNotes, kOptions,
+                                     checkLodek, runLodek,   "add -- -old.d64 hello.prg"};
     return program;
 }
