@@ -376,19 +376,19 @@ std::vector<uint8_t> imageBytesOf(BinaryFile& file, FileIdentity& identity, int3
 
 }  // namespace
 
-LockedImage LockedImage::forReading(const std::string& path) {
-    LockedImage image;
+ReplaceableImage ReplaceableImage::openUnlocked(const std::string& path) {
+    ReplaceableImage image;
     image.path_ = path;
     openRegular(image.file_, path);
     image.bytes_ = imageBytesOf(image.file_, image.identity_, image.length_);
     return image;
 }
 
-LockedImage LockedImage::forWriting(const std::string& path, bool readBytes) {
+ReplaceableImage ReplaceableImage::openLocked(const std::string& path, bool readBytes) {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kImageLockWaitMs);
     for (;;) {
-        LockedImage image;
+        ReplaceableImage image;
         image.path_ = path;
         openRegular(image.file_, path);
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -421,7 +421,7 @@ LockedImage LockedImage::forWriting(const std::string& path, bool readBytes) {
     }
 }
 
-void LockedImage::checkReplaceable() const {
+void ReplaceableImage::checkReplaceable() const {
     if (::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) fail(reason(errno));
     const std::string folder = folderOf(target_);
     if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
@@ -429,7 +429,7 @@ void LockedImage::checkReplaceable() const {
     checkAttributes(target_);
 }
 
-void LockedImage::replace(std::span<const uint8_t> bytes) {
+void ReplaceableImage::replace(std::span<const uint8_t> bytes) {
     const Folder folder(folderOf(target_));
     TemporaryFile temporary(folder.fd(), baseOf(target_), bytes, KeptAttributes{mode_, owner_, group_});
     // The image must be the one that was read, at its name, unchanged: a
@@ -444,7 +444,7 @@ void createImage(const std::string& path, std::span<const uint8_t> bytes, bool r
     struct stat st;
     if (::lstat(path.c_str(), &st) == 0) {
         if (!replaceExisting) fail("exists (use --force to replace it)");
-        LockedImage::forWriting(path, false).replace(bytes);
+        ReplaceableImage::openLocked(path, false).replace(bytes);
         return;
     }
     if (errno != ENOENT) fail(reason(errno));

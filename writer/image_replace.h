@@ -17,8 +17,8 @@ struct ImageWriteError {
     std::string message;
 };
 
-// An image file opened for one run of a writer.
-class LockedImage {
+// An image file that a writer replaces whole, opened for one run.
+class ReplaceableImage {
 public:
     // The regular file that path leads to (links followed), locked: the
     // lock taken and then checked, so that path still leads to the locked
@@ -26,11 +26,12 @@ public:
     // is opened again, within the second that a writer waits. Its bytes
     // read whole (unless readBytes is false). Refused where a rename would
     // not keep what the file is: other hard links, an access control list
-    // or extended attributes, a file or folder this user may not write, an
-    // owner or group that this user cannot give a new file.
-    static LockedImage forWriting(const std::string& path, bool readBytes = true);
+    // or extended attributes, a file or folder this user may not write (an
+    // owner or group that this user cannot give a new file shows when
+    // replace makes it).
+    static ReplaceableImage openLocked(const std::string& path, bool readBytes = true);
     // The file read whole, without a lock: a run that writes nothing.
-    static LockedImage forReading(const std::string& path);
+    static ReplaceableImage openUnlocked(const std::string& path);
 
     // The file's bytes where its length is an image's (empty otherwise),
     // and its length.
@@ -47,7 +48,7 @@ public:
     void replace(std::span<const uint8_t> bytes);
 
 private:
-    LockedImage() = default;
+    ReplaceableImage() = default;
     void checkReplaceable() const;
 
     std::string path_;    // as given
@@ -66,6 +67,6 @@ private:
 // that has it, even one that appeared meanwhile) and the folder synced.
 // The mode is the one a new file gets (0666 less the umask). A name that
 // is taken is refused, unless replaceExisting: then a regular file there
-// (or that a link there leads to) is replaced as LockedImage::replace
+// (or that a link there leads to) is replaced as ReplaceableImage::replace
 // replaces it.
 void createImage(const std::string& path, std::span<const uint8_t> bytes, bool replaceExisting);

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "chain_problems.h"
 #include "checked_edit.h"
 #include "disk/format_disk.h"
 #include "disk/validate.h"
@@ -106,8 +107,6 @@ private:
     std::string image_;
 };
 
-std::string placeText(TrackSector at) { return std::to_string(at.track) + "/" + std::to_string(at.sector); }
-
 // The sectors a write would change, one "T/S" line each, in disk order.
 void printChangedSectors(const DiskImage& before, const DiskImage& after) {
     std::string out;
@@ -117,16 +116,16 @@ void printChangedSectors(const DiskImage& before, const DiskImage& after) {
 
 // The image for a command: read, locked where the run writes; none after a
 // message.
-std::optional<LockedImage> openImage(const Run& run, bool writes) {
+std::optional<ReplaceableImage> openImage(const Run& run, bool writes) {
     try {
-        return writes ? LockedImage::forWriting(run.image()) : LockedImage::forReading(run.image());
+        return writes ? ReplaceableImage::openLocked(run.image()) : ReplaceableImage::openUnlocked(run.image());
     } catch (const ImageWriteError& error) {
         run.complainAboutImage(error.message);
         return std::nullopt;
     }
 }
 
-std::optional<DiskImage> diskOf(const Run& run, const LockedImage& file) {
+std::optional<DiskImage> diskOf(const Run& run, const ReplaceableImage& file) {
     std::optional<DiskImage> image = DiskImage::fromBytes(file.bytes());
     if (!image)
         run.complainAboutImage("not a D64 image: " + std::to_string(file.length()) +
@@ -134,7 +133,7 @@ std::optional<DiskImage> diskOf(const Run& run, const LockedImage& file) {
     return image;
 }
 
-bool written(const Run& run, LockedImage& file, const DiskImage& image) {
+bool written(const Run& run, ReplaceableImage& file, const DiskImage& image) {
     try {
         file.replace(image.bytes());
         return true;
@@ -148,7 +147,7 @@ bool written(const Run& run, LockedImage& file, const DiskImage& image) {
 // (or with --dry-run its sectors printed).
 int runEdit(const Run& run, const ImageEdit& edit, CheckRules rules = {}) {
     const bool dryRun = run.has("dry-run");
-    std::optional<LockedImage> file = openImage(run, !dryRun);
+    std::optional<ReplaceableImage> file = openImage(run, !dryRun);
     if (!file) return kExitFailure;
     const std::optional<DiskImage> before = diskOf(run, *file);
     if (!before) return kExitFailure;
@@ -293,7 +292,7 @@ std::vector<std::string> correctionLines(const BamCorrection& correction, Charse
 int runValidate(const Run& run) {
     const bool writes = run.has("write");
     if (!writes) {
-        std::optional<LockedImage> file = openImage(run, false);
+        std::optional<ReplaceableImage> file = openImage(run, false);
         if (!file) return kExitFailure;
         std::optional<DiskImage> image = diskOf(run, *file);
         if (!image) return kExitFailure;
