@@ -37,6 +37,8 @@ public:
     // and its length.
     const std::vector<uint8_t>& bytes() const { return bytes_; }
     int32_t length() const { return length_; }
+    // Lets go of the bytes read, once they are held elsewhere.
+    void releaseBytes() { std::vector<uint8_t>().swap(bytes_); }
 
     // Puts bytes in the image's place: a temporary file in the image's
     // folder (unnamed where the file system allows, else named

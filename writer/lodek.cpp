@@ -8,6 +8,8 @@
 #include <exception>
 #include <span>
 #include <fcntl.h>
+#include <malloc.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "chain_problems.h"
@@ -125,8 +127,11 @@ std::optional<ReplaceableImage> openImage(const Run& run, bool writes) {
     }
 }
 
-std::optional<DiskImage> diskOf(const Run& run, const ReplaceableImage& file) {
+// The image that the file holds (its bytes let go once they are copied);
+// none after a message.
+std::optional<DiskImage> diskOf(const Run& run, ReplaceableImage& file) {
     std::optional<DiskImage> image = DiskImage::fromBytes(file.bytes());
+    file.releaseBytes();
     if (!image)
         run.complainAboutImage("not a D64 image: " + std::to_string(file.length()) +
                                " bytes (174848, 175531, 196608 or 197376 expected)");
@@ -179,30 +184,35 @@ int runEdit(const Run& run, const ImageEdit& edit, CheckRules rules = {}) {
     return written(run, *file, checked.after) ? kExitSuccess : kExitFailure;
 }
 
-// A file's bytes, read whole (at most kLongestFile); none after a message.
+// A file's bytes, read whole (at most kLongestFile), straight into the
+// text that holds them; none after a message.
 std::optional<std::string> hostFileBytes(const Run& run, const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         run.complain(path, std::strerror(errno));
         return std::nullopt;
     }
-    std::string bytes;
-    char buffer[65536];
+    struct stat st;
+    const size_t expected = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? static_cast<size_t>(st.st_size) : 0;
+    std::string bytes(std::min(expected + 1, kLongestFile), '\0');
+    size_t done = 0;
     for (;;) {
-        const ssize_t got = ::read(fd, buffer, std::min(sizeof buffer, kLongestFile - bytes.size()));
+        if (done == bytes.size()) {
+            if (done == kLongestFile) break;
+            bytes.resize(std::min(2 * done + 4096, kLongestFile));
+        }
+        const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
             run.complain(path, std::strerror(errno));
             ::close(fd);
             return std::nullopt;
         }
-        if (got == 0 || bytes.size() + static_cast<size_t>(got) >= kLongestFile) {
-            bytes.append(buffer, static_cast<size_t>(got));
-            break;
-        }
-        bytes.append(buffer, static_cast<size_t>(got));
+        if (got == 0) break;
+        done += static_cast<size_t>(got);
     }
     ::close(fd);
+    bytes.resize(done);
     return bytes;
 }
 
@@ -390,6 +400,11 @@ std::string checkLodek(const Invocation& invocation) {
 }
 
 int runLodek(const Invocation& invocation, const Glyphs& glyphs) {
+    // A run holds an image or two of 175 KB at a time: from the heap, which
+    // keeps what is freed for the next, rather than mapped anew and
+    // faulted in page by page for each.
+    mallopt(M_MMAP_THRESHOLD, 4 << 20);
+    mallopt(M_TRIM_THRESHOLD, 16 << 20);
     try {
         const Run run(invocation, glyphs);
         return commandNamed(invocation.operands().at(0))->run(run);

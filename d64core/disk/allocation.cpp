@@ -32,9 +32,16 @@ int BlockAllocator::room() const {
     int n = 0;
     for (int t = 1; t <= bam_.lastTrack(); ++t) {
         if (t == kDirectoryTrack) continue;
-        for (int s = 0; s < DiskFormat::sectorsInTrack(t); ++s) n += canTake(place(t, s)) ? 1 : 0;
+        const BamEntry entry = bam_.entry(t);
+        const int first = image_.format().sectorIndex(t, 0);
+        for (int s = 0; s < DiskFormat::sectorsInTrack(t); ++s)
+            n += entry.marksFree(s) && !held_[static_cast<size_t>(first + s)] && image_.readsClean(place(t, s)) ? 1 : 0;
     }
     return n;
+}
+
+void BlockAllocator::forget(const std::vector<TrackSector>& sectors) {
+    for (TrackSector at : sectors) held_[static_cast<size_t>(image_.format().sectorIndex(at.track, at.sector))] = false;
 }
 
 std::optional<TrackSector> BlockAllocator::onTrack(int track, int from) const {

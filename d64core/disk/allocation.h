@@ -38,8 +38,8 @@ int sectorsOn(int sector, int interleave, int sectors);
 // are never on track 18, a directory's always.
 class BlockAllocator {
 public:
-    // The chains are walked once, here: blocks freed after this are not
-    // taken again by this allocator.
+    // The chains are walked once, here; a chain freed later is told with
+    // forget.
     BlockAllocator(DiskImage& image, BamEdit& bam);
 
     // The blocks a file could still take.
@@ -50,6 +50,8 @@ public:
     // A new directory sector after `last`, taken; none where track 18 has
     // no sector that can be.
     std::optional<TrackSector> directoryBlock(TrackSector last);
+    // Sectors that no chain holds any more (a chain scratched or replaced).
+    void forget(const std::vector<TrackSector>& sectors);
 
 private:
     bool canTake(TrackSector at) const;

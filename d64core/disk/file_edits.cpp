@@ -44,12 +44,17 @@ TrackSector FileEdits::writeChain(const std::string& bytes, BlockAllocator& allo
     return blocks->front();
 }
 
+BlockAllocator& FileEdits::allocator() {
+    if (!allocator_) allocator_.emplace(image_, bam_);
+    return *allocator_;
+}
+
 void FileEdits::freeChains(const DirectoryEntry& entry) {
     const DiskImageSectors disk(image_);
-    const Chain data = walkChain(disk, entry.first, LinkRule::OffDisk);
-    const Chain side = sideSectorChain(disk, entry, LinkRule::OffDisk);
-    for (TrackSector at : data.sectors) bam_.release(at);
-    for (TrackSector at : side.sectors) bam_.release(at);
+    for (const Chain& chain : {walkChain(disk, entry.first, LinkRule::OffDisk), sideSectorChain(disk, entry, LinkRule::OffDisk)}) {
+        for (TrackSector at : chain.sectors) bam_.release(at);
+        if (allocator_) allocator_->forget(chain.sectors);
+    }
 }
 
 std::optional<EditRefusal> FileEdits::add(const NewFile& file) {
@@ -57,13 +62,12 @@ std::optional<EditRefusal> FileEdits::add(const NewFile& file) {
     // The data is never on track 18 and a directory sector always is: the
     // slot can be found first, and the chain is then the one the drive
     // would write before it.
-    BlockAllocator allocator(image_, bam_);
-    if (allocator.room() < blocksFor(file.bytes.size())) return EditRefusal::DiskFull;
-    const std::optional<SlotPlace> slot = freeSlot(image_, allocator);
+    if (allocator().room() < blocksFor(file.bytes.size())) return EditRefusal::DiskFull;
+    const std::optional<SlotPlace> slot = freeSlot(image_, allocator());
     if (!slot) return EditRefusal::DirectoryFull;
     DirectoryEntry entry;
     entry.type = file.type;
-    entry.first = writeChain(file.bytes, allocator);
+    entry.first = writeChain(file.bytes, allocator());
     entry.name = file.name;
     entry.blocks = static_cast<uint16_t>(blocksFor(file.bytes.size()));
     putEntryAt(image_, *slot, entry);
@@ -75,12 +79,11 @@ std::optional<EditRefusal> FileEdits::replace(const NewFile& file) {
     const ListedEntry* old = named(file.name, directory);
     if (!old) return add(file);
     if (fileTypeFlagsOf(old->entry.type).locked) return EditRefusal::Locked;
-    BlockAllocator allocator(image_, bam_);
-    if (allocator.room() < blocksFor(file.bytes.size())) return EditRefusal::DiskFull;
+    if (allocator().room() < blocksFor(file.bytes.size())) return EditRefusal::DiskFull;
     const DirectoryEntry was = old->entry;
     DirectoryEntry entry = was;
     entry.type = file.type;
-    entry.first = writeChain(file.bytes, allocator);
+    entry.first = writeChain(file.bytes, allocator());
     entry.blocks = static_cast<uint16_t>(blocksFor(file.bytes.size()));
     // A relative file's side sectors go with its old chain.
     if (isRelativeFileType(was.type)) {

@@ -41,6 +41,8 @@ class FileEdits {
 public:
     // The image's BAM as writableExtension says it is kept.
     explicit FileEdits(DiskImage& image);
+    FileEdits(const FileEdits&) = delete;
+    FileEdits& operator=(const FileEdits&) = delete;
 
     // The listed entries, as the edits see them now.
     Directory directory() const { return readDirectory(image_); }
@@ -65,7 +67,11 @@ private:
     TrackSector writeChain(const std::string& bytes, BlockAllocator& allocator);
     void freeChains(const DirectoryEntry& entry);
     const ListedEntry* named(const std::array<uint8_t, kNameLength>& name, const Directory& directory) const;
+    // The one allocator of the edits, which walks the chains when it is
+    // first needed.
+    BlockAllocator& allocator();
 
     DiskImage& image_;
     BamEdit bam_;
+    std::optional<BlockAllocator> allocator_;
 };
