@@ -263,6 +263,9 @@ TEST_F(Lodek, WhatTheReplacementKeeps) {
     PlainRun run = lodek({"delete", "twin.d64", "F"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "lodek: twin.d64: has 2 hard links: a rename would split them\n");
+    run = lodek({"delete", "twin.d64", "F", "--dry-run"});
+    EXPECT_EQ(run.status, 1) << "the status the real run ends with";
+    EXPECT_EQ(run.out, "");
     std::filesystem::remove("twin.d64");
 
     if (::setxattr("real/d.d64", "user.note", "x", 1, 0) == 0) {

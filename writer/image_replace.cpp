@@ -314,6 +314,19 @@ private:
     int fd_;
 };
 
+// Whether this user can give a new file that owner and group: the
+// superuser any, others their own user and one of their groups.
+bool mayGiveOwner(unsigned owner, unsigned group) {
+    if (::geteuid() == 0) return true;
+    if (owner != ::geteuid()) return false;
+    if (group == ::getegid()) return true;
+    std::vector<gid_t> groups(static_cast<size_t>(std::max(::getgroups(0, nullptr), 0)));
+    const int n = ::getgroups(static_cast<int>(groups.size()), groups.data());
+    for (int i = 0; i < n; ++i)
+        if (groups[static_cast<size_t>(i)] == group) return true;
+    return false;
+}
+
 // Extended attributes that a rename would lose (security.selinux is given
 // to the new file by the system's policy, as to every new file there).
 void checkAttributes(const std::string& path) {
@@ -376,12 +389,27 @@ std::vector<uint8_t> imageBytesOf(BinaryFile& file, FileIdentity& identity, int3
 
 }  // namespace
 
-ReplaceableImage ReplaceableImage::openUnlocked(const std::string& path) {
+ReplaceableImage ReplaceableImage::openUnlocked(const std::string& path, bool checked) {
     ReplaceableImage image;
     image.path_ = path;
     openRegular(image.file_, path);
+    if (checked) {
+        struct stat st;
+        if (!image.locate(st)) fail("changed by another program during the run: not written");
+        image.checkReplaceable(st);
+    }
     image.bytes_ = imageBytesOf(image.file_, image.identity_, image.length_);
     return image;
+}
+
+bool ReplaceableImage::locate(struct stat& st) {
+    char* resolved = ::realpath(path_.c_str(), nullptr);
+    if (!resolved) fail(reason(errno));
+    target_ = resolved;
+    std::free(resolved);
+    const FileIdentity open = file_.identity();
+    return file_.isNamedBy(path_) && ::stat(target_.c_str(), &st) == 0 && st.st_dev == open.device &&
+           st.st_ino == open.inode;
 }
 
 ReplaceableImage ReplaceableImage::openLocked(const std::string& path, bool readBytes) {
@@ -397,31 +425,25 @@ ReplaceableImage ReplaceableImage::openLocked(const std::string& path, bool read
         // Once the lock is held the name must still lead to the locked
         // file: a writer that replaced the image meanwhile left this one
         // behind, and the file at the name is opened again.
-        char* resolved = ::realpath(path.c_str(), nullptr);
-        if (!resolved) fail(reason(errno));
-        image.target_ = resolved;
-        std::free(resolved);
         struct stat st;
-        const FileIdentity locked = image.file_.identity();
-        const bool same = image.file_.isNamedBy(path) && ::stat(image.target_.c_str(), &st) == 0 &&
-                          st.st_dev == locked.device && st.st_ino == locked.inode;
-        if (!same) {
+        if (!image.locate(st)) {
             if (Clock::now() >= deadline) fail("in use: another program keeps replacing it");
             continue;
         }
-        if (st.st_nlink > 1)
-            fail("has " + std::to_string(st.st_nlink) + " hard links: a rename would split them");
-        image.mode_ = st.st_mode;
-        image.owner_ = st.st_uid;
-        image.group_ = st.st_gid;
-        image.checkReplaceable();
+        image.checkReplaceable(st);
         if (readBytes) image.bytes_ = imageBytesOf(image.file_, image.identity_, image.length_);
-        else image.identity_ = locked;
+        else image.identity_ = image.file_.identity();
         return image;
     }
 }
 
-void ReplaceableImage::checkReplaceable() const {
+void ReplaceableImage::checkReplaceable(const struct stat& st) {
+    if (st.st_nlink > 1) fail("has " + std::to_string(st.st_nlink) + " hard links: a rename would split them");
+    mode_ = st.st_mode;
+    owner_ = st.st_uid;
+    group_ = st.st_gid;
+    if (!mayGiveOwner(owner_, group_))
+        fail("its owner and group cannot be given to a new file (" + reason(EPERM) + "): a rename would change them");
     if (::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) fail(reason(errno));
     const std::string folder = folderOf(target_);
     if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)

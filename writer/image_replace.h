@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <sys/stat.h>
 #include <span>
 #include <string>
 #include <vector>
@@ -30,8 +31,10 @@ public:
     // owner or group that this user cannot give a new file shows when
     // replace makes it).
     static ReplaceableImage openLocked(const std::string& path, bool readBytes = true);
-    // The file read whole, without a lock: a run that writes nothing.
-    static ReplaceableImage openUnlocked(const std::string& path);
+    // The file read whole, without a lock: a run that writes nothing
+    // (checked as openLocked checks it where the run stands for one that
+    // writes, a dry run).
+    static ReplaceableImage openUnlocked(const std::string& path, bool checked = false);
 
     // The file's bytes where its length is an image's (empty otherwise),
     // and its length.
@@ -51,7 +54,11 @@ public:
 
 private:
     ReplaceableImage() = default;
-    void checkReplaceable() const;
+    // Finds the file itself (target_) behind path; whether it is still the
+    // open one, and its status then.
+    bool locate(struct stat& st);
+    // Refuses a file that a rename over it would not keep as it is.
+    void checkReplaceable(const struct stat& st);
 
     std::string path_;    // as given
     std::string target_;  // the file itself, every link resolved

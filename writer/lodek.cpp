@@ -116,11 +116,13 @@ void printChangedSectors(const DiskImage& before, const DiskImage& after) {
     writeAll(STDOUT_FILENO, out);
 }
 
-// The image for a command: read, locked where the run writes; none after a
-// message.
-std::optional<ReplaceableImage> openImage(const Run& run, bool writes) {
+// The image for a command: read, locked where the run writes (and checked
+// as such for a dry run of one); none after a message.
+enum class Access { Read, DryRun, Write };
+std::optional<ReplaceableImage> openImage(const Run& run, Access access) {
     try {
-        return writes ? ReplaceableImage::openLocked(run.image()) : ReplaceableImage::openUnlocked(run.image());
+        return access == Access::Write ? ReplaceableImage::openLocked(run.image())
+                                       : ReplaceableImage::openUnlocked(run.image(), access == Access::DryRun);
     } catch (const ImageWriteError& error) {
         run.complainAboutImage(error.message);
         return std::nullopt;
@@ -152,7 +154,7 @@ bool written(const Run& run, ReplaceableImage& file, const DiskImage& image) {
 // (or with --dry-run its sectors printed).
 int runEdit(const Run& run, const ImageEdit& edit, CheckRules rules = {}) {
     const bool dryRun = run.has("dry-run");
-    std::optional<ReplaceableImage> file = openImage(run, !dryRun);
+    std::optional<ReplaceableImage> file = openImage(run, dryRun ? Access::DryRun : Access::Write);
     if (!file) return kExitFailure;
     const std::optional<DiskImage> before = diskOf(run, *file);
     if (!before) return kExitFailure;
@@ -302,7 +304,7 @@ std::vector<std::string> correctionLines(const BamCorrection& correction, Charse
 int runValidate(const Run& run) {
     const bool writes = run.has("write");
     if (!writes) {
-        std::optional<ReplaceableImage> file = openImage(run, false);
+        std::optional<ReplaceableImage> file = openImage(run, Access::Read);
         if (!file) return kExitFailure;
         std::optional<DiskImage> image = diskOf(run, *file);
         if (!image) return kExitFailure;
