@@ -189,7 +189,7 @@ TEST(FileEdits, RelativeFilesSideSectors) {
         FileEdits edits(image);
         if (replace) {
             ASSERT_FALSE(edits.replace(fileOf("REC", "plain now")));
-            const ListedEntry& rec = *find(edits.directory(), "REC");
+            const ListedEntry rec = *find(edits.directory(), "REC");
             EXPECT_EQ(rec.entry.sideSectors, (TrackSector{}));
             EXPECT_EQ(rec.entry.recordLength, 0);
         } else {
