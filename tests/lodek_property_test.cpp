@@ -233,6 +233,15 @@ private:
     int directoryRoom_ = 0;  // sectors of track 18 a directory can grow into
 };
 
+// Under AddressSanitizer every copy of an image is fresh memory (freed
+// memory waits in its quarantine), which makes each step some twenty times
+// slower: a fifth of the sequences there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kSequences = 400;
+#else
+constexpr int kSequences = 2000;
+#endif
+
 TEST(LodekProperty, RandomSequencesAgainstAModel) {
     // Each step copies an image of 175 KB: kept in the heap rather than
     // given back to the system and faulted in again every time, the run
@@ -240,7 +249,7 @@ TEST(LodekProperty, RandomSequencesAgainstAModel) {
     mallopt(M_MMAP_THRESHOLD, 16 << 20);
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
     std::mt19937 random(1541);
-    for (int run = 0; run < 2000; ++run) {
+    for (int run = 0; run < kSequences; ++run) {
         Sequence sequence(random, run % 3 == 2 ? kFortyTrackDisk : kStandardDisk);
         for (int step = 0; step < 10; ++step) {
             sequence.step();
