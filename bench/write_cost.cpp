@@ -51,7 +51,8 @@ void report(const char* what, const std::vector<std::vector<double>>& t) {
 }
 
 // lodek's run once, untimed: the image it writes, which the floor writes.
-std::string madeBy(const std::vector<std::string>& argv, const std::string& image, const std::function<void()>& before) {
+std::string madeBy(const std::vector<std::string>& argv, const std::string& image,
+                   const std::function<void()>& before) {
     before();
     if (!succeeded(runQuiet(argv))) std::printf("  %s failed\n", argv[0].c_str());
     return readFile(image);
@@ -75,7 +76,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 20; ++i) {
         const std::string file = dir.file("file" + std::to_string(i) + ".prg");
         std::string bytes((i < 19 ? 33 : 37) * 254, '\0');
-        for (size_t k = 0; k < bytes.size(); ++k) bytes[k] = static_cast<char>((k * 31 + static_cast<size_t>(i)) & 0xFF);
+        for (size_t k = 0; k < bytes.size(); ++k)
+            bytes[k] = static_cast<char>((k * 31 + static_cast<size_t>(i)) & 0xFF);
         writeFile(file, bytes);
         add.push_back(file);
     }
@@ -103,8 +105,9 @@ int main(int argc, char** argv) {
         const std::string image = crowded.file("game.d64"), floorImage = crowded.file("floor.d64");
         const std::vector<std::string> one = {lodek, "add", image, add[3]};
         writeFile(dir.file("one.bytes"), madeBy(one, image, putBack(image)));
-        report("add of one file beside 5000 others",
-               inTurn({{one, putBack(image)}, {{floorProgram, dir.file("one.bytes"), floorImage}, putBack(floorImage)}}));
+        report(
+            "add of one file beside 5000 others",
+            inTurn({{one, putBack(image)}, {{floorProgram, dir.file("one.bytes"), floorImage}, putBack(floorImage)}}));
     }
     return 0;
 }

@@ -26,7 +26,8 @@ TEST(BamEdit, TakeAndReleaseKeepTheCountBesideTheBits) {
         // A full extension is all zero, which the map reads as none.
         const Bam read(image.sector(kHeaderSector), *format);
         EXPECT_FALSE(read.covers(36));
-        EXPECT_EQ(writableExtension(image.sector(kHeaderSector), *format), format->trackCount() > 35 ? std::optional<size_t>(192) : std::nullopt);
+        EXPECT_EQ(writableExtension(image.sector(kHeaderSector), *format),
+                  format->trackCount() > 35 ? std::optional<size_t>(192) : std::nullopt);
         for (int t = 1; t <= 35; ++t) {
             EXPECT_EQ(read.freeCount(t), t == 18 ? 17 : 0) << t;
             EXPECT_EQ(read.freeByBitmap(t), read.freeCount(t)) << t;

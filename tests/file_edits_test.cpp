@@ -44,10 +44,12 @@ void expectBamOfChains(const DiskImage& image) {
     const Bam bam(image.sector(kHeaderSector), image.format());
     for (TrackSector at : sectorsInOrder(image.format())) {
         if (!bam.covers(at.track)) continue;
-        EXPECT_EQ(bam.marksFree(at.track, at.sector), !held[static_cast<size_t>(image.format().sectorIndex(at.track, at.sector))])
+        EXPECT_EQ(bam.marksFree(at.track, at.sector),
+                  !held[static_cast<size_t>(image.format().sectorIndex(at.track, at.sector))])
             << int(at.track) << "/" << int(at.sector);
     }
-    for (int t = 1; t <= image.format().trackCount() && bam.covers(t); ++t) EXPECT_EQ(bam.freeCount(t), bam.freeByBitmap(t));
+    for (int t = 1; t <= image.format().trackCount() && bam.covers(t); ++t)
+        EXPECT_EQ(bam.freeCount(t), bam.freeByBitmap(t));
 }
 
 TEST(FileEdits, AFileAndItsEntry) {
@@ -240,8 +242,10 @@ TEST(FileEdits, TheBytesEachEditChanges) {
     ASSERT_FALSE(other.scratch(one));
     EXPECT_EQ(scratched.sector({18, 1})[slot + 2], 0);
     // The entry's other bytes and the freed sectors' bytes stay.
-    for (size_t i = 3; i < kSlotSize; ++i) EXPECT_EQ(scratched.sector({18, 1})[slot + i], before.sector({18, 1})[slot + i]);
-    for (int s : {0, 10, 20}) EXPECT_EQ(scratched.sector({17, static_cast<uint8_t>(s)}), before.sector({17, static_cast<uint8_t>(s)}));
+    for (size_t i = 3; i < kSlotSize; ++i)
+        EXPECT_EQ(scratched.sector({18, 1})[slot + i], before.sector({18, 1})[slot + i]);
+    for (int s : {0, 10, 20})
+        EXPECT_EQ(scratched.sector({17, static_cast<uint8_t>(s)}), before.sector({17, static_cast<uint8_t>(s)}));
     EXPECT_EQ(Bam(scratched.sector(kHeaderSector), kStandardDisk).blocksFree(), 663);
     expectBamOfChains(scratched);
 }

@@ -15,7 +15,8 @@ TEST(FormatDisk, TheHeaderAndDirectoryByteForByte) {
         for (bool errorBlock : {false, true}) {
             const DiskImage image = formatDisk(*format, nameField("GAMES"), {'G', '1'}, errorBlock);
             const std::span<const uint8_t> bytes = image.bytes();
-            ASSERT_EQ(bytes.size(), static_cast<size_t>(errorBlock ? format->errorBlockLength() : format->plainLength()));
+            ASSERT_EQ(bytes.size(),
+                      static_cast<size_t>(errorBlock ? format->errorBlockLength() : format->plainLength()));
             SectorBuffer header{};
             header[0] = 18;
             header[1] = 1;

@@ -199,8 +199,8 @@ private:
                 }
                 EXPECT_EQ(entry.blocks, chain);
                 const bool locked = (entry.type & 0x40) != 0;
-                found[nameBytes(entry.name)] = {static_cast<uint8_t>(entry.type & ~0x40), readFileData(disk, entry.first, LinkRule::OffDisk).bytes,
-                                                locked};
+                found[nameBytes(entry.name)] = {static_cast<uint8_t>(entry.type & ~0x40),
+                                                readFileData(disk, entry.first, LinkRule::OffDisk).bytes, locked};
             }
             at = linkOf(sector);
         }
@@ -208,7 +208,8 @@ private:
         for (const auto& [n, file] : files_) {
             ASSERT_TRUE(found.count(n)) << n;
             EXPECT_EQ(found[n].type, file.type) << n;
-            EXPECT_TRUE(found[n].data == file.data) << n << ": " << found[n].data.size() << " bytes, not " << file.data.size();
+            EXPECT_TRUE(found[n].data == file.data)
+                << n << ": " << found[n].data.size() << " bytes, not " << file.data.size();
             EXPECT_EQ(found[n].locked, file.locked) << n;
         }
         const Bam bam(image_.sector(kHeaderSector), format);

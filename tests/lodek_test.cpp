@@ -18,7 +18,9 @@ namespace {
 class Lodek : public InTempDir {
 protected:
     static PlainRun lodek(const std::vector<std::string>& args) { return runLodekCommand(args); }
-    static void newDisk(const std::string& path = "d.d64") { ASSERT_EQ(lodek({"new", path, "--name", "TEST"}).status, 0); }
+    static void newDisk(const std::string& path = "d.d64") {
+        ASSERT_EQ(lodek({"new", path, "--name", "TEST"}).status, 0);
+    }
 };
 
 TEST_F(Lodek, MalformedCommandLines) {
@@ -101,7 +103,8 @@ TEST_F(Lodek, FailuresLeaveTheImageAlone) {
         {{"rename", "d.d64", "A", ""}, "lodek: \"\": a disk name cannot be empty\n"},
         {{"unlock", "d.d64", "C"}, "lodek: d.d64: no file C\n"},
         {{"add", "d.d64", "a_b.prg"}, "lodek: \"a_b\": '_' has no place in petscii\n"},
-        {{"add", "d.d64", "x.prg", "--as", "A NAME OF 17 CHAR"}, "lodek: \"A NAME OF 17 CHAR\": longer than 16 characters\n"},
+        {{"add", "d.d64", "x.prg", "--as", "A NAME OF 17 CHAR"},
+         "lodek: \"A NAME OF 17 CHAR\": longer than 16 characters\n"},
         {{"add", "d.d64", "missing.prg"}, "lodek: missing.prg: No such file or directory\n"},
         {{"add", "d.d64", ".prg"}, "lodek: .prg: gives an empty disk name (use --as NAME)\n"},
         {{"add", "none.d64", "a.prg"}, "lodek: none.d64: No such file or directory\n"},

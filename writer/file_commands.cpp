@@ -19,7 +19,8 @@ std::string quoted(const std::array<uint8_t, kNameLength>& name, Charset charset
 
 // The listed files the patterns choose, every pattern matching one.
 std::vector<ListedEntry> chosen(const Directory& directory, std::span<const std::string> patterns, Charset charset) {
-    const Selection selection = selectFiles(directory.entries, patterns, charset, [](const DirectoryEntry&) { return false; });
+    const Selection selection =
+        selectFiles(directory.entries, patterns, charset, [](const DirectoryEntry&) { return false; });
     if (!selection.unmatched.empty()) {
         EditFailure failure;
         for (const std::string& pattern : selection.unmatched) failure.messages.push_back("no file " + pattern);

@@ -226,7 +226,8 @@ private:
         if (keep_) {
             struct stat st;
             if (::fstat(fd_, &st) != 0) fail("cannot write the new image: " + reason(errno));
-            if ((st.st_uid != keep_->owner || st.st_gid != keep_->group) && ::fchown(fd_, keep_->owner, keep_->group) != 0)
+            if ((st.st_uid != keep_->owner || st.st_gid != keep_->group) &&
+                ::fchown(fd_, keep_->owner, keep_->group) != 0)
                 fail("its owner and group cannot be given to a new file (" + reason(errno) +
                      "): a rename would change them");
             if (::fchmod(fd_, keep_->mode & 07777) != 0) fail("cannot keep its mode: " + reason(errno));

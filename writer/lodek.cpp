@@ -175,7 +175,8 @@ int runEdit(const Run& run, const ImageEdit& edit, CheckRules rules = {}) {
         run.complainAboutImage("damaged: nothing written (use --force to write all the same)");
         return kExitMapProblems;
     case CheckedEdit::Outcome::NewProblems:
-        for (const PlainLine& line : checked.lines) run.complainAboutImage("not written, it would bring: " + run.lineText(line));
+        for (const PlainLine& line : checked.lines)
+            run.complainAboutImage("not written, it would bring: " + run.lineText(line));
         return kExitFailure;
     case CheckedEdit::Outcome::Changed: break;
     }
@@ -266,8 +267,8 @@ int runNew(const Run& run) {
     }
     const DiskFormat& format = run.invocation().value("tracks") == "40" ? kFortyTrackDisk : kStandardDisk;
     const bool errorBlock = run.has("error-block");
-    const DiskImage image = formatDisk(format, nameField(*name), {static_cast<uint8_t>((*id)[0]), static_cast<uint8_t>((*id)[1])},
-                                       errorBlock);
+    const DiskImage image = formatDisk(format, nameField(*name),
+                                       {static_cast<uint8_t>((*id)[0]), static_cast<uint8_t>((*id)[1])}, errorBlock);
     if (run.has("dry-run")) {
         if (::access(run.image().c_str(), F_OK) == 0 && !run.has("force")) {
             run.complainAboutImage("exists (use --force to replace it)");
@@ -297,7 +298,8 @@ std::vector<std::string> correctionLines(const BamCorrection& correction, Charse
     for (const ListedEntry& file : correction.scratched)
         lines.push_back("\"" + fileNameText(file.entry, charset) + "\": scratched (never closed)");
     const size_t n = lines.size();
-    lines.push_back(n == 0 ? std::string("The BAM is right.") : std::to_string(n) + (n == 1 ? " change." : " changes."));
+    lines.push_back(n == 0 ? std::string("The BAM is right.")
+                           : std::to_string(n) + (n == 1 ? " change." : " changes."));
     return lines;
 }
 
@@ -309,7 +311,8 @@ int runValidate(const Run& run) {
         std::optional<DiskImage> image = diskOf(run, *file);
         if (!image) return kExitFailure;
         if (isGeosDisk(*image)) {
-            run.complainAboutImage("a GEOS disk: its record chains are no chains of the directory, and a validate would free them");
+            run.complainAboutImage(
+                "a GEOS disk: its record chains are no chains of the directory, and a validate would free them");
             return kExitFailure;
         }
         const BamCorrection correction = validateBam(*image);
@@ -320,8 +323,10 @@ int runValidate(const Run& run) {
         run,
         [&](DiskImage& image) {
             if (isGeosDisk(image))
-                throw EditFailure{{"a GEOS disk: its record chains are no chains of the directory, and a validate would free them"}};
-            for (const std::string& line : correctionLines(validateBam(image), run.charset())) run.print(run.printable(line));
+                throw EditFailure{
+                    {"a GEOS disk: its record chains are no chains of the directory, and a validate would free them"}};
+            for (const std::string& line : correctionLines(validateBam(image), run.charset()))
+                run.print(run.printable(line));
         },
         CheckRules{.anyDamage = true});
 }

@@ -99,7 +99,8 @@ std::optional<std::vector<TrackSector>> BlockAllocator::fileBlocks(int count) {
 
 std::optional<TrackSector> BlockAllocator::directoryBlock(TrackSector last) {
     const int sectors = DiskFormat::sectorsInTrack(kDirectoryTrack);
-    const std::optional<TrackSector> at = onTrack(kDirectoryTrack, sectorsOn(last.sector, kDirectoryInterleave, sectors));
+    const std::optional<TrackSector> at =
+        onTrack(kDirectoryTrack, sectorsOn(last.sector, kDirectoryInterleave, sectors));
     if (at) bam_.take(*at);
     return at;
 }

@@ -31,7 +31,9 @@ std::optional<SlotPlace> freeSlot(DiskImage& image, BlockAllocator& allocator) {
     return SlotPlace{*added, 1};
 }
 
-DirectoryEntry entryAt(const DiskImage& image, SlotPlace place) { return entryOf(image.sector(place.sector), place.slot); }
+DirectoryEntry entryAt(const DiskImage& image, SlotPlace place) {
+    return entryOf(image.sector(place.sector), place.slot);
+}
 
 void putEntryAt(DiskImage& image, SlotPlace place, const DirectoryEntry& entry) {
     putEntry(image.sector(place.sector), place.slot, entry);

@@ -40,7 +40,9 @@ public:
 private:
     size_t indexOf(TrackSector at) const;
     uint8_t* errorCodes() { return reinterpret_cast<uint8_t*>(storage_.data()) + format_->plainLength(); }
-    const uint8_t* errorCodes() const { return reinterpret_cast<const uint8_t*>(storage_.data()) + format_->plainLength(); }
+    const uint8_t* errorCodes() const {
+        return reinterpret_cast<const uint8_t*>(storage_.data()) + format_->plainLength();
+    }
 
     const DiskFormat* format_;
     bool errorBlock_;

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <stdexcept>
 
-
 namespace {
 
 constexpr uint8_t kLockedBit = 0x40;
@@ -51,7 +50,8 @@ BlockAllocator& FileEdits::allocator() {
 
 void FileEdits::freeChains(const DirectoryEntry& entry) {
     const DiskImageSectors disk(image_);
-    for (const Chain& chain : {walkChain(disk, entry.first, LinkRule::OffDisk), sideSectorChain(disk, entry, LinkRule::OffDisk)}) {
+    for (const Chain& chain :
+         {walkChain(disk, entry.first, LinkRule::OffDisk), sideSectorChain(disk, entry, LinkRule::OffDisk)}) {
         for (TrackSector at : chain.sectors) bam_.release(at);
         if (allocator_) allocator_->forget(chain.sectors);
     }
