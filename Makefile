@@ -77,7 +77,9 @@ package: build
 # CPUs and on one, a lone Esc and idle processor time; the chain against its
 # bare reads; start-up against cat of the same screen; zanto against the
 # least a rename costs and cc1541, alone and in a folder of 5000 files;
-# extracting a full disk against the least it costs; peak memory of each
+# extracting a full disk against the least it costs; lodek's writes (20
+# files that fill a disk, a new disk, one file beside 5000 others) against
+# the least a whole-image write costs; peak memory of each
 # program; system calls per key (strace); a folder of 10,000 images
 # catalogued as JSON (and hashed) against reading them; the pure parts.
 bench:
@@ -93,6 +95,7 @@ bench:
 	LC_ALL=C.UTF-8 $(BENCH_BUILD)/bin/peak_memory $(BENCH_BUILD)/bin/tavik $(BENCH_BUILD)/bin/zanto \
 	  $(BENCH_BUILD)/bin/flawmark $(BENCH_BUILD)/bin/peak_rss $(BENCH_BUILD)/bin/rename_floor
 	LC_ALL=C.UTF-8 $(BENCH_BUILD)/bin/extract_cost $(BENCH_BUILD)/bin/tavik $(BENCH_BUILD)/bin/extract_floor
+	LC_ALL=C.UTF-8 $(BENCH_BUILD)/bin/write_cost $(BENCH_BUILD)/bin/lodek $(BENCH_BUILD)/bin/write_floor
 	LC_ALL=C.UTF-8 $(BENCH_BUILD)/bin/key_syscalls $(BENCH_BUILD)/bin/tavik
 	LC_ALL=C.UTF-8 $(BENCH_BUILD)/bin/scan_cost $(BENCH_BUILD)/bin/tavik $(BENCH_BUILD)/bin/scan_floor \
 	  $(BENCH_BUILD)/bin/peak_rss

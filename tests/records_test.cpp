@@ -90,6 +90,103 @@ TEST(Records, FileTypeFlags) {
     }
 }
 
+// Encoding then decoding gives the record back, for every byte value a
+// name or a type can hold, in every slot; the bytes an encoder does not own
+// (the sector's link, slot bytes 25 to 29, the BAM's neighbours) stay.
+TEST(Records, EntriesEncodeWhatTheyDecode) {
+    for (int byte = 0; byte < 256; ++byte) {
+        const int slot = byte % kSlotsPerSector + 1;
+        DirectoryEntry e;
+        e.type = static_cast<uint8_t>(byte);
+        e.first = {static_cast<uint8_t>(byte), static_cast<uint8_t>(255 - byte)};
+        for (size_t i = 0; i < kNameLength; ++i) e.name[i] = static_cast<uint8_t>(byte + i * 17);
+        e.blocks = static_cast<uint16_t>(byte * 257 + 3);
+        e.sideSectors = {static_cast<uint8_t>(byte ^ 0x55), static_cast<uint8_t>(byte ^ 0xAA)};
+        e.recordLength = static_cast<uint8_t>(byte + 1);
+        e.geosFileType = static_cast<uint8_t>(byte + 2);
+        SectorBuffer s;
+        s.fill(0xEE);
+        putEntry(s, slot, e);
+        EXPECT_EQ(entryOf(s, slot), e) << byte;
+        const size_t at = slotOffset(slot);
+        for (size_t i = 25; i < 30; ++i) EXPECT_EQ(s[at + i], 0xEE) << byte;
+        EXPECT_EQ(s[at], 0xEE);
+        EXPECT_EQ(s[at + 1], 0xEE);
+        for (size_t i = 0; i < s.size(); ++i) {
+            const bool inSlot = i >= at && i < at + kSlotSize;
+            EXPECT_TRUE(inSlot || s[i] == 0xEE) << "slot " << slot << " byte " << i;
+        }
+    }
+}
+
+TEST(Records, NamesAndHeadersEncodeWhatTheyDecode) {
+    // Every byte value in every place of a name; 160 ends it.
+    for (int byte = 0; byte < 256; ++byte) {
+        for (size_t length = 0; length <= kNameLength; ++length) {
+            const std::string bytes(length, static_cast<char>(byte));
+            const auto field = nameField(bytes);
+            EXPECT_EQ(nameBytes(field), byte == kNamePadding ? "" : bytes) << byte << " " << length;
+            for (size_t i = length; i < kNameLength; ++i) EXPECT_EQ(field[i], kNamePadding);
+        }
+        HeaderSector h{{static_cast<uint8_t>(byte), static_cast<uint8_t>(byte + 1)},
+                       static_cast<uint8_t>(byte),
+                       nameField(std::string(16, static_cast<char>(byte))),
+                       {static_cast<uint8_t>(byte), static_cast<uint8_t>(~byte)},
+                       {static_cast<uint8_t>(~byte), static_cast<uint8_t>(byte)}};
+        SectorBuffer s;
+        s.fill(0x77);
+        putHeader(s, h);
+        EXPECT_EQ(headerOf(s), h) << byte;
+        for (size_t i : {3u, 4u, 143u, 160u, 161u, 164u, 167u, 171u, 255u}) EXPECT_EQ(s[i], 0x77) << i;
+    }
+    EXPECT_EQ(nameField("A LONGER NAME THAN SIXTEEN"), nameField("A LONGER NAME TH"));
+
+    SectorBuffer header{};
+    EXPECT_FALSE(hasGeosSignature(header));
+    const std::string signature = "GEOS format V1.0";
+    std::copy(signature.begin(), signature.end(), header.begin() + 173);
+    EXPECT_TRUE(hasGeosSignature(header));
+    header[183] = 'T';
+    EXPECT_FALSE(hasGeosSignature(header));
+}
+
+TEST(Records, BamEntriesEncodeWhatTheyDecode) {
+    for (int byte = 0; byte < 256; ++byte) {
+        const BamEntry e{static_cast<uint8_t>(byte),
+                         {static_cast<uint8_t>(byte), static_cast<uint8_t>(byte * 7), static_cast<uint8_t>(~byte)}};
+        for (size_t offset : {size_t{4}, size_t{140}, size_t{172}, size_t{208}}) {
+            SectorBuffer s;
+            s.fill(0x33);
+            putBamEntry(s, offset, e);
+            EXPECT_EQ(bamEntryAt(s, offset), e) << byte << " at " << offset;
+            EXPECT_EQ(s[offset - 1], 0x33);
+            EXPECT_EQ(s[offset + 4], 0x33);
+        }
+    }
+    // One bit per sector, each set and cleared alone.
+    for (int sector = 0; sector < 24; ++sector) {
+        BamEntry e{0, {}};
+        e.setFree(sector, true);
+        for (int other = 0; other < 24; ++other) EXPECT_EQ(e.marksFree(other), other == sector) << sector;
+        e.bits = {0xFF, 0xFF, 0xFF};
+        e.setFree(sector, false);
+        for (int other = 0; other < 24; ++other) EXPECT_EQ(e.marksFree(other), other != sector) << sector;
+    }
+}
+
+TEST(Records, LinksEncodeWhatTheyDecode) {
+    for (int track = 0; track < 256; track += 5) {
+        for (int sector = 0; sector < 256; sector += 3) {
+            SectorBuffer s;
+            s.fill(9);
+            const TrackSector link{static_cast<uint8_t>(track), static_cast<uint8_t>(sector)};
+            putLink(s, link);
+            EXPECT_EQ(linkOf(s), link);
+            EXPECT_EQ(s[2], 9);
+        }
+    }
+}
+
 TEST(ErrorCodes, TextsOfTheStoredCodes) {
     struct {
         int code;

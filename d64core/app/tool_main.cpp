@@ -88,7 +88,8 @@ void printHelp(const ProgramInfo& program, const Glyphs& glyphs) {
         if (option.example) text += std::string(24, ' ') + "e.g. " + option.example + "\n";
     }
     text += std::string("      --                ends the options, for a name that begins with \"-\"\n") +
-            std::string(24, ' ') + "e.g. " + program.name + " -- -old.d64\n";
+            std::string(24, ' ') + "e.g. " + program.name + " " +
+            (*program.endOfOptionsExample ? program.endOfOptionsExample : "-- -old.d64") + "\n";
     text += std::string(program.helpNotes) +
             "A failed write to standard output ends the run: status 1 and a line on\n"
             "standard error (\"" + program.name + ": cannot write to standard output: REASON\").\n" +

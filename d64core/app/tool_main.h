@@ -38,6 +38,9 @@ struct ProgramInfo {
     // A mode that needs no console (a plain listing): its exit status, or
     // -1 when the program is to run as usual.
     int (*runWithoutConsole)(const Invocation&, const Glyphs&) = nullptr;
+    // The words after the program's name in --help's example of "--";
+    // "-- -old.d64" where this is empty.
+    const char* endOfOptionsExample = "";
 };
 
 // The line that a malformed command line gets on standard error (without

@@ -24,6 +24,9 @@ public:
     int freeByBitmap(int track) const;
     // The free counts of every covered track but the directory's.
     int blocksFree() const;
+    // The header offset of the extension that covers tracks 36 on; none
+    // where the map covers tracks 1 to 35 alone.
+    std::optional<size_t> extension() const { return extension_; }
 
 private:
     BamEntry entry(int track) const;

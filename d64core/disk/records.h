@@ -1,5 +1,6 @@
 // The records inside sectors: the chain link, the header sector, directory
-// entries, a program file's load address, and the file-type texts.
+// entries, a program file's load address, and the file-type texts; each
+// record decoded from a sector and encoded into one.
 #pragma once
 
 #include <array>
@@ -14,6 +15,7 @@
 // Bytes 0 and 1 of every sector of a chain: the next sector, or (track 0)
 // the end of the chain with byte 1 telling how far the sector is used.
 TrackSector linkOf(const SectorBuffer& sector);
+void putLink(SectorBuffer& sector, TrackSector link);
 
 // The header sector: track 18, sector 0.
 namespace headerField {
@@ -35,11 +37,17 @@ struct HeaderSector {
     std::array<uint8_t, kNameLength> diskName;
     std::array<uint8_t, 2> diskId;
     std::array<uint8_t, 2> dosType;
+    bool operator==(const HeaderSector&) const = default;
 };
 HeaderSector headerOf(const SectorBuffer& sector);
 // The directory's first sector, as the header sector links it (track 0: the
 // disk has no directory chain).
 TrackSector directoryStart(const SectorBuffer& header);
+// Writes the fields of the header into its sector; every other byte (the
+// BAM, the padding between the fields) stays as it is.
+void putHeader(SectorBuffer& sector, const HeaderSector& header);
+// Whether a header names a GEOS disk: "GEOS format" at bytes 173..183.
+bool hasGeosSignature(const SectorBuffer& header);
 
 // An entry of the block availability map: a free count, then a bit per
 // sector (sector s: bit s mod 8 of bits[s div 8]), set when free. The header
@@ -49,8 +57,11 @@ struct BamEntry {
     uint8_t freeCount = 0;
     std::array<uint8_t, 3> bits{};
     bool marksFree(int sector) const { return (bits[static_cast<size_t>(sector / 8)] >> (sector % 8) & 1) != 0; }
+    void setFree(int sector, bool free);
+    bool operator==(const BamEntry&) const = default;
 };
 BamEntry bamEntryAt(const SectorBuffer& header, size_t offset);
+void putBamEntry(SectorBuffer& header, size_t offset, const BamEntry& entry);
 namespace headerField {
 inline constexpr size_t kBamEntries = 4;  // track 1's entry; 4 bytes a track
 inline constexpr size_t kBamExtensions[] = {192, 172};  // track 36's, in the order they are tried
@@ -68,6 +79,7 @@ constexpr size_t kName = 5;          // 16 bytes, padded with 160
 constexpr size_t kSideSectorTrack = 21;   // a relative file's side-sector chain
 constexpr size_t kSideSectorSector = 22;
 constexpr size_t kRecordLength = 23;      // a relative file's bytes per record
+constexpr size_t kGeosFileType = 24;      // a GEOS file's type; 0 on other disks
 constexpr size_t kBlocks = 30;       // 2 bytes
 }  // namespace entryField
 
@@ -80,11 +92,18 @@ struct DirectoryEntry {
     std::array<uint8_t, kNameLength> name{};
     uint16_t blocks = 0;
     TrackSector sideSectors;   // a relative file's side-sector chain
-    uint8_t recordLength = 0;  // a relative file's
+    uint8_t recordLength = 0;  // a relative file's (a GEOS file's structure: 1 for VLIR)
+    uint8_t geosFileType = 0;
+    bool operator==(const DirectoryEntry&) const = default;
 };
 DirectoryEntry entryOf(const SectorBuffer& sector, int slot);
+// Writes the entry's fields into slot 1..8 (bytes 2 to 31 of the slot but
+// 25 to 29, which stay as they are, and never the sector's link).
+void putEntry(SectorBuffer& sector, int slot, const DirectoryEntry& entry);
 // A name field's bytes up to the first padding byte 160 (all 16 without one).
 std::string nameBytes(const std::array<uint8_t, kNameLength>& field);
+// A name field holding bytes (at most 16), padded with 160.
+std::array<uint8_t, kNameLength> nameField(std::string_view bytes);
 
 // Bytes 2 and 3 of a program file's first sector.
 uint16_t loadAddressOf(const SectorBuffer& firstSector);

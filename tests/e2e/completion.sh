@@ -1,20 +1,23 @@
 #!/usr/bin/env bash
-# Bash completion of the three programs: their options, and image files
-# (names ending in .d64 in any case) and folders for the image.
-#   completion.sh BIN-DIR COMPLETION-FILE
+# Bash completion of the programs: their options, and image files (names
+# ending in .d64 in any case) and folders for the image; lodek's commands,
+# each command's options, and any file to add.
+#   completion.sh BIN-DIR COMPLETION-FILE LODEK-COMPLETION-FILE
 COMPLETION=$(readlink -f "$2")
+LODEK_COMPLETION=$(readlink -f "$3")
 . "$(dirname "$0")/lib.sh"
 mkdir -p disks/sub
 touch disks/game.d64 disks/OTHER.D64 disks/Mixed.D64 disks/notes.txt disks/game.prg
 
-# completes WORDS...: what bash offers for the last word, sorted, one a line.
+# completes WORDS...: what bash offers for the last word, sorted, one a line
+# (lodek's own completion for lodek).
 completes() {
   (
     cd disks || exit 1
-    . "$COMPLETION"
+    if [ "$1" = lodek ]; then . "$LODEK_COMPLETION"; else . "$COMPLETION"; fi
     COMP_WORDS=("$@")
     COMP_CWORD=$(($# - 1))
-    _d64tools
+    if [ "$1" = lodek ]; then _lodek; else _d64tools; fi
     printf '%s\n' "${COMPREPLY[@]}" | sort
   )
 }
@@ -46,5 +49,21 @@ expect "after --name, the name is the user's" '' zanto --name ''
 expect "after --, names only" 'game.d64\n' flawmark -- g
 expect "after --, a name that begins with -" '' flawmark -- -
 check "the completion is registered for each program" bash -c ". '$COMPLETION'; complete -p tavik zanto flawmark >/dev/null"
+
+expect "lodek: its commands" 'delete\n' lodek de
+expect "lodek: every command" 'add\ndelete\nlock\nnew\nrename\nunlock\nvalidate\n' lodek ''
+expect "lodek: an option before the command" 'rename\n' lodek --force ren
+expect "lodek add: its options" '--as\n' lodek add --a
+expect "lodek new: its options" '--error-block\n' lodek new --e
+expect "lodek validate: --write" '--write\n' lodek validate --w
+expect "lodek: the image, images and folders" 'Mixed.D64\nOTHER.D64\ngame.d64\nsub\n' lodek add ''
+expect "lodek add: any file after the image" 'game.d64\ngame.prg\n' lodek add game.d64 game
+expect "lodek add: after --as, the name is the user's" '' lodek add game.d64 --as ''
+expect "lodek add: the types" 'seq\n' lodek add game.d64 x --type s
+expect "lodek new: the tracks" '35\n40\n' lodek new x.d64 --tracks ''
+expect "lodek: the character sets after =" 'petscii\npetscii-lower\n' lodek delete --charset = pet
+expect "lodek: after the charset, the image" 'game.d64\n' lodek delete --charset petscii g
+expect "lodek delete: the names are the disk's own" '' lodek delete game.d64 ''
+check "lodek's completion is registered" bash -c ". '$LODEK_COMPLETION'; complete -p lodek >/dev/null"
 
 finish

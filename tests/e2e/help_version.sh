@@ -96,9 +96,47 @@ standard error ("zanto: cannot write to standard output: REASON").
 More in the manual page: man zanto
 TXT
 check "zanto /? prints the instructions" contains zanto.help "Simply type in the new name when prompted"
+cat >lodek.help <<'TXT'
+Usage: lodek new IMAGE [--name NAME] [--id ID] [--tracks 35|40] [--error-block]
+       lodek add IMAGE FILE... [--as NAME] [--type prg|seq|usr] [--replace]
+       lodek delete IMAGE NAME...
+       lodek rename IMAGE OLD NEW
+       lodek lock IMAGE NAME...
+       lodek unlock IMAGE NAME...
+       lodek validate IMAGE [--write]
+
+TXT
+options >>lodek.help <<'TXT'
+      --name NAME       new: the disk's name, at most 16 characters
+                        e.g. lodek new games.d64 --name GAMES --id G1
+      --id ID           new: the disk's ID, two characters (00)
+      --tracks N        new: 35 tracks (the default) or 40
+      --error-block     new: an error block, every sector read without error
+      --as NAME         add: the disk name of the one FILE
+                        e.g. lodek add games.d64 intro.bin --as INTRO
+      --type TYPE       add: prg, seq or usr (else FILE's suffix, else prg)
+      --replace         add: replace a file of the same name
+      --write           validate: write the BAM it computes
+  -f, --force           write to a damaged image; new: replace a file
+  -n, --dry-run         print the sectors a write would change, write none
+                        e.g. lodek add -n games.d64 hello.prg
+      --charset SET     names typed and shown in SET: petscii, petscii-lower
+                        e.g. lodek add --charset=petscii-lower d.d64 Hello.prg
+TXT
+cat >>lodek.help <<'TXT'
+                        e.g. lodek add -- -old.d64 hello.prg
+NAME and OLD are patterns, as tavik --extract takes them: * any run of
+characters, ? one, \ the next as itself. Each write is checked with
+tavik --map's own check and made through a temporary file, renamed over
+the image.
+Exit status: 0 when done, 1 after a failure message, 2 for a malformed
+command line, 3 for a damaged image not written to or a validate that
+finds a BAM to correct, 255 for an internal error.
+More in the manual page: man lodek
+TXT
 
 mkdir empty
-for p in tavik zanto flawmark; do
+for p in tavik zanto flawmark lodek; do
   (cd empty && "$BIN/$p" --help </dev/null >../out.txt 2>../err.txt); rc=$?
   check "$p --help: status 0, the usage and the manual page" \
     sh -c "[ $rc -eq 0 ] && cmp -s out.txt $p.help && [ ! -s err.txt ]"

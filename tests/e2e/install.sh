@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# cmake --install: the three programs in bin/ and their manual pages in
+# cmake --install: the four programs in bin/ and their manual pages in
 # share/man/man1/ of the prefix, and nothing else; the same under DESTDIR for
 # a staged install; the installed programs run, and man finds their pages.
 #   install.sh BIN-DIR CMAKE BUILD-DIR MAN-DIR
@@ -7,7 +7,7 @@ CMAKE=$2
 BUILD=$(readlink -f "$3")
 MAN=$(readlink -f "$4")
 . "$(dirname "$0")/lib.sh"
-programs="flawmark tavik zanto"
+programs="flawmark lodek tavik zanto"
 
 # files ROOT: every file under ROOT, as sorted relative paths.
 files() { (cd "$1" && find . ! -type d | sed 's|^\./||' | sort); }
@@ -34,7 +34,7 @@ check "prefix: d64tools-json.5.gz is the page of the sources" \
   same_file <(gzip -dc prefix/share/man/man5/d64tools-json.5.gz) "$MAN/d64tools-json.5"
 if command -v man >/dev/null; then
   check "prefix: man finds the pages" \
-    sh -c "[ \"\$(man -M '$WORK/prefix/share/man' -w flawmark tavik zanto d64tools-json)\" = \"\$(sed -n 's|^share/man/|$WORK/prefix/share/man/|p' expected.txt | sort)\" ]"
+    sh -c "[ \"\$(man -M '$WORK/prefix/share/man' -w flawmark lodek tavik zanto d64tools-json)\" = \"\$(sed -n 's|^share/man/|$WORK/prefix/share/man/|p' expected.txt | sort)\" ]"
 fi
 
 DESTDIR="$WORK/stage" "$CMAKE" --install "$BUILD" --prefix /usr >install.log 2>&1; rc=$?

@@ -6,6 +6,7 @@
 
 #include "host/exit_status.h"
 #include "host/glyphs.h"
+#include "lodek.h"
 #include "modes/modes.h"
 #include "app/options.h"
 #include "temp_files.h"
@@ -39,18 +40,24 @@ private:
     int saved_;
 };
 
-}  // namespace
-
-PlainRun runTavik(const std::vector<std::string>& args) {
+// The program's options taken out of args and checked, then run with its
+// standard streams caught.
+PlainRun runCaught(const std::vector<std::string>& args, const ProgramInfo& program) {
     PlainRun run;
     Invocation invocation;
-    std::string malformed = parseOptions(args, viewerProgram().options, invocation);
-    if (malformed.empty()) malformed = checkModes(invocation);
+    std::string malformed = parseOptions(args, program.options, invocation);
+    if (malformed.empty()) malformed = program.checkOptions(invocation);
     if (!malformed.empty()) return {kExitUsage, "", malformed};
     TempDir dir("d64plain");
     CaughtStream out(STDOUT_FILENO, dir.file("out")), err(STDERR_FILENO, dir.file("err"));
-    run.status = runPlainMode(invocation, Glyphs::of(TextEncoding::Utf8));
+    run.status = program.runWithoutConsole(invocation, Glyphs::of(TextEncoding::Utf8));
     run.out = out.text();
     run.err = err.text();
     return run;
 }
+
+}  // namespace
+
+PlainRun runTavik(const std::vector<std::string>& args) { return runCaught(args, viewerProgram()); }
+
+PlainRun runLodekCommand(const std::vector<std::string>& args) { return runCaught(args, lodekProgram()); }
