@@ -105,7 +105,7 @@ private:
 
     void errorLine(const std::string& name, std::string_view message) const {
         writeAll(STDERR_FILENO,
-                 "tavik: " + printableArgument(name, glyphs_.encoding()) + ": " + std::string(message) + "\n");
+                 std::string(kMessagePrefix) + printableArgument(name, glyphs_.encoding()) + ": " + std::string(message) + "\n");
     }
 
     const Glyphs& glyphs_;
