@@ -28,3 +28,10 @@ Text writeDiskLines(DiskLinesOut& out, const HeaderSector& header) {
     out.newLine();
     return name;
 }
+
+Text catalogueLine(const DirectoryEntry& record, const FileTypeTable& fileTypes) {
+    Text size = std::to_string(record.blocks);
+    if (size.size() < 3) size.insert(0, 3 - size.size(), '0');
+    return convertName(record.name.data(), kNameLength) + " " + size + "/" + fileTypes[record.type] + "    " +
+           std::to_string(record.first.track) + "/" + std::to_string(record.first.sector);
+}

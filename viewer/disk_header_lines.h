@@ -1,12 +1,17 @@
-// The lines of the disk information, as the information screen and --list
-// show them: "Disk Image Information:", the format line, and the disk name
-// with its ID and DOS type.
+// The lines of the disk as both the screens and --list show them: the disk
+// information ("Disk Image Information:", the format line, and the disk
+// name with its ID and DOS type) and a file's catalogue line.
 #pragma once
 
 #include <string_view>
 
+#include "disk/directory.h"
 #include "disk/records.h"
 #include "host/text.h"
+
+// A file's line of the catalogue: its name, blocks, type, first track and
+// sector.
+Text catalogueLine(const DirectoryEntry& entry, const FileTypeTable& fileTypes);
 
 // Where the lines go: the screen's print items, or plain lines.
 class DiskLinesOut {

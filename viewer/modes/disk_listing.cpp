@@ -7,7 +7,6 @@
 #include "disk/directory.h"
 #include "disk_header_lines.h"
 #include "disk/file_data.h"
-#include "screens/screens.h"
 #include "host/sha256.h"
 
 namespace {

@@ -56,13 +56,6 @@ void drawPage(Console& console, const ViewerState& state) {
 
 }  // namespace
 
-CatalogueLine catalogueLine(const CatalogueRecord& record, const FileTypeTable& fileTypes) {
-    Text size = std::to_string(record.blocks);
-    if (size.size() < 3) size.insert(0, 3 - size.size(), '0');
-    return convertName(record.name.data(), kNameLength) + " " + size + "/" + fileTypes[record.type] + "    " +
-           std::to_string(record.first.track) + "/" + std::to_string(record.first.sector);
-}
-
 int16_t pageCountOf(int16_t fileCount) {
     auto pages = static_cast<int16_t>(std::nearbyint(fileCount / 16.0 + 1));
     if (pages * 16 - fileCount > 16) --pages;

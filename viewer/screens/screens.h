@@ -3,6 +3,7 @@
 
 #include "console/console.h"
 #include "disk/directory.h"
+#include "disk_header_lines.h"
 #include "viewer_texts.h"
 #include "screens/viewer_state.h"
 
@@ -38,7 +39,6 @@ Step catalogueScreen(Console& console, ViewerState& state);
 // The catalogue of the directory from linkTrack/linkSector: its first 144
 // listed files.
 void buildCatalogue(ViewerState& state);
-CatalogueLine catalogueLine(const CatalogueRecord& record, const FileTypeTable& fileTypes);
 int16_t pageCountOf(int16_t fileCount);
 // Q or Esc: the farewell.
 Step farewell(Console& console);
