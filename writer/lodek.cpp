@@ -93,7 +93,7 @@ public:
     }
     void complainAboutImage(std::string_view message) const { complain(image_, message); }
     // A line on standard output.
-    void print(std::string_view line) const { writeAll(STDOUT_FILENO, std::string(line) + "\n"); }
+    void print(std::string_view line) const { writeOutput(std::string(line) + "\n"); }
 
     // The bytes of a name given on the command line, or a message and none.
     std::optional<std::string> diskBytes(const std::string& text, size_t limit) const {
@@ -114,7 +114,7 @@ private:
 void printChangedSectors(const DiskImage& before, const DiskImage& after) {
     std::string out;
     for (TrackSector at : changedSectors(before, after)) out += placeText(at) + "\n";
-    writeAll(STDOUT_FILENO, out);
+    writeOutput(out);
 }
 
 // The image for a command: read, locked where the run writes (and checked

@@ -132,6 +132,8 @@ the image.
 Exit status: 0 when done, 1 after a failure message, 2 for a malformed
 command line, 3 for a damaged image not written to or a validate that
 finds a BAM to correct, 255 for an internal error.
+A failed write to standard output ends the run: status 1 and a line on
+standard error ("lodek: cannot write to standard output: REASON").
 More in the manual page: man lodek
 TXT
 

@@ -78,6 +78,7 @@ check "tavik with all three closed: status 1, the image unchanged" sh -c "[ $rc 
 # changes (compared byte for byte).
 # Row: the command as the shell reads it | its input, as printf takes it.
 cp demo.d64 demo.before
+printf 'hi' >small.prg
 while IFS='|' read -r line input; do
   line=${line%"${line##*[! ]}"}
   input=${input#" "}
@@ -122,6 +123,8 @@ zanto missing.d64                     |
 flawmark game                         | 18\n23\n
 flawmark -t 18 -e 23 game             |
 flawmark                              |
+lodek validate game.d64               |
+lodek add -n game.d64 small.prg       |
 ROWS
 
 # An output that takes the prompts but not the answer after the last one (a
