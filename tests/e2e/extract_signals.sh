@@ -114,11 +114,27 @@ for n in $(seq 1 "$(kill -l RTMAX)"); do
   *) [ "$n" -ge 32 ] && [ "$n" -lt "$(kill -l RTMIN)" ] || signals+=("$n") ;;
   esac
 done
+# In a build under AddressSanitizer its runtime holds the faults (SEGV,
+# BUS, FPE): they end the run with its crash report, so they are not tried
+# there (said, not skipped silently).
+sanitizer=()
+if grep -q __asan_init "$BIN/tavik"; then
+  sanitizer=("$(kill -l SEGV)" "$(kill -l BUS)" "$(kill -l FPE)")
+  echo "note: SEGV, BUS and FPE belong to AddressSanitizer in this build: not tried"
+  kept=()
+  for n in "${signals[@]}"; do
+    case " ${sanitizer[*]} " in *" $n "*) ;; *) kept+=("$n") ;; esac
+  done
+  signals=("${kept[@]}")
+fi
 # Each of them where a temporary name is held; elsewhere those that the
 # manual names and a few of each kind (a fault, a real-time one), SIGKILL
 # everywhere.
 some=()
-for name in QUIT USR1 ALRM TERM SEGV RTMIN; do some+=("$(kill -l $name)"); done
+for name in QUIT USR1 ALRM TERM SEGV RTMIN; do
+  n=$(kill -l $name)
+  case " ${sanitizer[*]} " in *" $n "*) ;; *) some+=("$n") ;; esac
+done
 declare -A tried=([unnamed]="${some[*]} 9" [renamed]="${signals[*]} 9" [linked]="${some[*]} 9" [inplace]="${some[*]} 9")
 
 for way in unnamed renamed linked inplace; do
