@@ -155,27 +155,33 @@ check "a directory over the whole disk: the map's text, no line of 200 bytes or 
 # limited KB ERRFILE COMMAND...: COMMAND in KB of address space, its errors
 # in ERRFILE (in a subshell that waits, whose own line about a crash goes
 # nowhere).
-limited() { local kb=$1 err=$2; shift 2; (prlimit --as=$((kb * 1024)) "$@" 2>"$err"; exit $?) 2>/dev/null; }
-start=
-for kb in $(seq 512 64 65536); do
-  if limited $kb /dev/null "$T" --version >/dev/null; then start=$kb; break; fi
-done
-check "a limit in which the program starts" [ -n "$start" ]
-reported=0 wrong=
-for kb in $(seq $((${start:-0} + 64)) 64 $((${start:-0} + 4096))); do
-  for run in "0 --list --json whole.d64" "3 --map whole.d64" "1 whole.d64"; do
-    set -- $run
-    want=$1; shift
-    limited $kb limit.err "$T" "$@" </dev/null >/dev/null
-    rc=$?
-    if [ $rc -eq 255 ] && [ "$(cat limit.err)" = "internal error: std::bad_alloc" ]; then
-      reported=$((reported + 1))
-    elif [ $rc -ne "$want" ]; then
-      wrong="$wrong $kb KB tavik $*: $rc;"
-    fi
+# AddressSanitizer reserves terabytes of address space for its shadow, so
+# no such limit lets a build under it start: said, and not tried there.
+if grep -q __asan_init "$T"; then
+  echo "note: a build under AddressSanitizer cannot run under an address-space limit: not tried"
+else
+  limited() { local kb=$1 err=$2; shift 2; (prlimit --as=$((kb * 1024)) "$@" 2>"$err"; exit $?) 2>/dev/null; }
+  start=
+  for kb in $(seq 512 64 65536); do
+    if limited $kb /dev/null "$T" --version >/dev/null; then start=$kb; break; fi
   done
-done
-check "under a memory limit: the run's status or the internal error, never another (${wrong:-none})" [ -z "$wrong" ]
-check "under a memory limit: memory that ran out was reported ($reported runs)" [ "$reported" -gt 0 ]
+  check "a limit in which the program starts" [ -n "$start" ]
+  reported=0 wrong=
+  for kb in $(seq $((${start:-0} + 64)) 64 $((${start:-0} + 4096))); do
+    for run in "0 --list --json whole.d64" "3 --map whole.d64" "1 whole.d64"; do
+      set -- $run
+      want=$1; shift
+      limited $kb limit.err "$T" "$@" </dev/null >/dev/null
+      rc=$?
+      if [ $rc -eq 255 ] && [ "$(cat limit.err)" = "internal error: std::bad_alloc" ]; then
+        reported=$((reported + 1))
+      elif [ $rc -ne "$want" ]; then
+        wrong="$wrong $kb KB tavik $*: $rc;"
+      fi
+    done
+  done
+  check "under a memory limit: the run's status or the internal error, never another (${wrong:-none})" [ -z "$wrong" ]
+  check "under a memory limit: memory that ran out was reported ($reported runs)" [ "$reported" -gt 0 ]
+fi
 
 finish
