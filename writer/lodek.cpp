@@ -374,10 +374,7 @@ std::string goesWith(std::string_view option) {
     std::vector<std::string> owners;
     for (const Command& command : kCommands)
         if (takes(command, option)) owners.push_back(command.name);
-    std::string text = "--" + std::string(option) + " goes with ";
-    for (size_t i = 0; i < owners.size(); ++i)
-        text += (i == 0 ? "" : i + 1 == owners.size() ? " or " : ", ") + owners[i];
-    return text;
+    return goesWithLine(option, owners);
 }
 
 constexpr const char kCommandList[] = "new, add, delete, rename, lock, unlock or validate";

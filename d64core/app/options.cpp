@@ -136,3 +136,10 @@ std::string parseOptions(const std::vector<std::string>& args, std::span<const P
     invocation = std::move(parsed);
     return {};
 }
+
+std::string goesWithLine(std::string_view option, const std::vector<std::string>& owners) {
+    std::string text = "--" + std::string(option) + " goes with ";
+    for (size_t i = 0; i < owners.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == owners.size() ? " or " : ", ") + owners[i];
+    return text;
+}

@@ -62,6 +62,10 @@ std::string parseOptions(const std::vector<std::string>& args, std::span<const P
 // blanks only names a file as any other does; only an empty one names none.
 std::string emptyImageName(const Invocation& invocation, size_t images = SIZE_MAX);
 
+// "--json goes with --list or --map": the line of an option given without
+// any of the words (modes, subcommands) that take it.
+std::string goesWithLine(std::string_view option, const std::vector<std::string>& owners);
+
 // Whether text is a decimal whole number (an optional sign and digits)
 // from -32768 to 32767.
 bool isDecimalNumber(std::string_view text);

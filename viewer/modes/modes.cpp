@@ -44,10 +44,7 @@ std::string goesWith(std::string_view option) {
     std::vector<std::string> owners;
     for (const PlainMode& mode : kModes)
         if (owns(mode, option)) owners.push_back(dashed(mode.option));
-    std::string text = dashed(option) + " goes with ";
-    for (size_t i = 0; i < owners.size(); ++i)
-        text += (i == 0 ? "" : i + 1 == owners.size() ? " or " : ", ") + owners[i];
-    return text;
+    return goesWithLine(option, owners);
 }
 
 }  // namespace
