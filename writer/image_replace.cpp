@@ -12,7 +12,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <utility>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -280,24 +282,49 @@ void openRegular(BinaryFile& file, const std::string& path) {
     }
 }
 
+}  // namespace
+
+ReplaceableImage::HeldBytes& ReplaceableImage::HeldBytes::operator=(HeldBytes&& other) noexcept {
+    if (this == &other) return *this;
+    if (mapped_) ::munmap(const_cast<uint8_t*>(mapped_), mappedLength_);
+    read_ = std::move(other.read_);
+    mapped_ = std::exchange(other.mapped_, nullptr);
+    mappedLength_ = std::exchange(other.mappedLength_, 0);
+    return *this;
+}
+
+ReplaceableImage::HeldBytes::~HeldBytes() {
+    if (mapped_) ::munmap(const_cast<uint8_t*>(mapped_), mappedLength_);
+}
+
 // The file's bytes where its length is an image's; none for any other.
-std::vector<uint8_t> imageBytesOf(BinaryFile& file, FileIdentity& identity, int32_t& length) {
-    std::vector<uint8_t> bytes;
+// Mapped from the open file (the same file, opened again for the map), else
+// read.
+ReplaceableImage::HeldBytes ReplaceableImage::imageBytesOf(const std::string& path, BinaryFile& file,
+                                                           FileIdentity& identity, int32_t& length) {
     try {
         const BinaryFile::Status status = file.status();
         identity = status.identity;
         length = status.length;
-        if (imageLayoutOf(status.length)) {
-            bytes.resize(static_cast<size_t>(status.length));
-            file.readInto(1, bytes.data(), bytes.size());
+        if (!imageLayoutOf(status.length)) return {};
+        const size_t n = static_cast<size_t>(status.length);
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat st;
+        if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_dev == identity.device && st.st_ino == identity.inode &&
+            static_cast<size_t>(st.st_size) == n) {
+            void* at = ::mmap(nullptr, n, PROT_READ, MAP_PRIVATE, fd, 0);
+            ::close(fd);
+            if (at != MAP_FAILED) return HeldBytes(static_cast<const uint8_t*>(at), n);
+        } else if (fd >= 0) {
+            ::close(fd);
         }
+        std::vector<uint8_t> bytes(n);
+        file.readInto(1, bytes.data(), bytes.size());
+        return HeldBytes(std::move(bytes));
     } catch (const RunError& error) {
         fail(std::string(error.message()));
     }
-    return bytes;
 }
-
-}  // namespace
 
 ReplaceableImage ReplaceableImage::openUnlocked(const std::string& path, bool checked) {
     ReplaceableImage image;
@@ -308,7 +335,7 @@ ReplaceableImage ReplaceableImage::openUnlocked(const std::string& path, bool ch
         if (!image.locate(st)) fail("changed by another program during the run: not written");
         image.checkReplaceable(st);
     }
-    image.bytes_ = imageBytesOf(image.file_, image.identity_, image.length_);
+    image.bytes_ = imageBytesOf(path, image.file_, image.identity_, image.length_);
     return image;
 }
 
@@ -341,7 +368,7 @@ ReplaceableImage ReplaceableImage::openLocked(const std::string& path, bool read
             continue;
         }
         image.checkReplaceable(st);
-        if (readBytes) image.bytes_ = imageBytesOf(image.file_, image.identity_, image.length_);
+        if (readBytes) image.bytes_ = imageBytesOf(path, image.file_, image.identity_, image.length_);
         else image.identity_ = image.file_.identity();
         return image;
     }
