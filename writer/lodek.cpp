@@ -192,26 +192,44 @@ int runEdit(const Run& run, const ImageEdit& edit, CheckRules rules = {}) {
     return written(run, *file, checked.after) ? kExitSuccess : kExitFailure;
 }
 
-// The files that a run maps, unmapped at its end.
+// The files that a run maps, side by side in one stretch of addresses
+// reserved for them, unmapped together at its end: one unmapping rather
+// than one a file. The stretch holds any files that together fit a disk
+// (each takes whole pages); a file beyond it is read instead.
 class Mappings {
 public:
-    Mappings() = default;
+    explicit Mappings(size_t files)
+        : page_(static_cast<size_t>(std::max(::sysconf(_SC_PAGESIZE), 1L))),
+          reserved_(pages(kLongestFile) + files * page_) {
+        void* at = ::mmap(nullptr, reserved_, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (at != MAP_FAILED) region_ = static_cast<char*>(at);
+    }
     ~Mappings() {
-        for (const std::string_view& mapped : held_) ::munmap(const_cast<char*>(mapped.data()), mapped.size());
+        if (region_) ::munmap(region_, reserved_);
     }
     Mappings(const Mappings&) = delete;
     Mappings& operator=(const Mappings&) = delete;
 
-    // A regular file's bytes mapped; none where it cannot be.
+    // A regular file's bytes mapped; none where they cannot be.
     std::optional<std::string_view> map(int fd, size_t length) {
-        void* at = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd, 0);
-        if (at == MAP_FAILED) return std::nullopt;
-        held_.emplace_back(static_cast<const char*>(at), length);
-        return held_.back();
+        if (!region_ || used_ + pages(length) > reserved_) return std::nullopt;
+        void* at = ::mmap(region_ + used_, length, PROT_READ, MAP_PRIVATE | MAP_FIXED, fd, 0);
+        if (at == MAP_FAILED) {
+            // The pages asked for may no longer be reserved: none after.
+            used_ = reserved_;
+            return std::nullopt;
+        }
+        used_ += pages(length);
+        return std::string_view(static_cast<const char*>(at), length);
     }
 
 private:
-    std::vector<std::string_view> held_;
+    size_t pages(size_t bytes) const { return (bytes + page_ - 1) / page_ * page_; }
+
+    size_t page_;
+    size_t reserved_;
+    char* region_ = nullptr;
+    size_t used_ = 0;
 };
 
 // A file's bytes (at most kLongestFile): a regular file's mapped, which
@@ -254,7 +272,7 @@ std::optional<std::variant<std::string, std::string_view>> hostFileBytes(const R
 }
 
 int runAdd(const Run& run) {
-    Mappings mappings;
+    Mappings mappings(run.operandsFrom(2).size());
     std::vector<NewFile> files;
     for (const std::string& path : run.operandsFrom(2)) {
         const HostFileName host = diskNameOfPath(path);
