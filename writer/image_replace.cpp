@@ -312,7 +312,7 @@ ReplaceableImage::HeldBytes ReplaceableImage::imageBytesOf(const std::string& pa
         struct stat st;
         if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_dev == identity.device && st.st_ino == identity.inode &&
             static_cast<size_t>(st.st_size) == n) {
-            void* at = ::mmap(nullptr, n, PROT_READ, MAP_PRIVATE, fd, 0);
+            void* at = ::mmap(nullptr, n, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
             ::close(fd);
             if (at != MAP_FAILED) return HeldBytes(static_cast<const uint8_t*>(at), n);
         } else if (fd >= 0) {

@@ -213,7 +213,7 @@ public:
     // A regular file's bytes mapped; none where they cannot be.
     std::optional<std::string_view> map(int fd, size_t length) {
         if (!region_ || used_ + pages(length) > reserved_) return std::nullopt;
-        void* at = ::mmap(region_ + used_, length, PROT_READ, MAP_PRIVATE | MAP_FIXED, fd, 0);
+        void* at = ::mmap(region_ + used_, length, PROT_READ, MAP_PRIVATE | MAP_FIXED | MAP_POPULATE, fd, 0);
         if (at == MAP_FAILED) {
             // The pages asked for may no longer be reserved: none after.
             used_ = reserved_;
