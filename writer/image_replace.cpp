@@ -1,14 +1,13 @@
-// The whole-image write: the lock and its check, the temporary file (unnamed
-// through O_TMPFILE and linkat where the file system has them), the syncs,
-// the rename, and the signal handlers that remove a named temporary file.
+// The whole-image write: the lock and its check, the bytes read (mapped),
+// the temporary file (unnamed through O_TMPFILE and linkat where the file
+// system has them, on the steps that the whole-file writer takes too), the
+// syncs, the rename.
 #include "image_replace.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
-#include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
