@@ -284,6 +284,7 @@ TEST_F(DiskJson, EveryFieldOfAListing) {
         {"schema", "d64tools/1"},
         {"image", "disk"},
         {"path", "disk.d64"},
+        {"format", "d64"},
         {"size", 174848},
         {"errorBlock", false},
         {"tracks", 35},

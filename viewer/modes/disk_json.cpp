@@ -52,6 +52,25 @@ Json fileObject(std::span<const uint8_t> bytes, const DiskListing& listing, cons
     return file;
 }
 
+// A G64 dump's table entries, as its map's lines show them.
+Json gcrTrackObjects(const std::vector<G64TrackFacts>& tracks) {
+    Json objects = Json::array();
+    for (const G64TrackFacts& t : tracks) {
+        Json object = objectOf(8);
+        addField(object, "track", t.halfTrack() ? Json(t.track() + 0.5) : Json(t.track()));
+        addField(object, "length", t.length);
+        addField(object, "zone", t.zone);
+        addField(object, "standardZone", t.standardZone);
+        addField(object, "syncs", t.syncs);
+        addField(object, "headers", t.headers);
+        addField(object, "goodSectors", t.goodSectors);
+        Json& marks = addField(object, "marks", Json::array());
+        for (std::string_view mark : gcrMarkNames(t.marks)) marks.push_back(std::string(mark));
+        objects.push_back(std::move(object));
+    }
+    return objects;
+}
+
 std::string_view asText(const auto& bytes) { return {reinterpret_cast<const char*>(bytes.data()), bytes.size()}; }
 
 }  // namespace
@@ -61,6 +80,7 @@ void writeDiskObject(const Image& image, std::span<const uint8_t> bytes, const D
                      const std::function<void(std::string_view)>& out) {
     Json head = imageObject(image.name);
     addField(head, "path", validUtf8(image.path));
+    addField(head, "format", image.formatName());
     addField(head, "size", image.length);
     addField(head, "errorBlock", image.layout->errorBlock);
     addField(head, "tracks", image.format().trackCount());
@@ -78,6 +98,7 @@ void writeDiskObject(const Image& image, std::span<const uint8_t> bytes, const D
     if (form == DiskJson::Map) {
         object.field("map", trackStrings(map.blocks, *map.format));
         object.field("errors", map.errors ? trackStrings(*map.errors, *map.format) : Json(nullptr));
+        if (image.gcrTracks) object.field("gcrTracks", gcrTrackObjects(*image.gcrTracks));
         object.beginArray("problems");
         forEachProblem(map, [&](const DiskProblem& problem) { object.element(problemObject(problem, charset)); });
         object.endArray();

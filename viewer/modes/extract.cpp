@@ -48,7 +48,7 @@ struct Extraction {
         // The report on standard output, with --json: the image, and an
         // object for each file chosen.
         Json object = imageObject(argument);
-        if (hash) addField(object, "sha256", sha256Hex(bytes));
+        if (hash) addField(object, "sha256", sha256Hex(image.image.fileBytes));
         Json& files = addField(object, "files", Json::array());
         bool stopped = false;
         const ImageBytes disk = image.image.disk();
