@@ -3,6 +3,7 @@
 
 #include <array>
 #include <memory>
+#include <utility>
 
 #include "host/name_resolution.h"
 
@@ -43,7 +44,13 @@ void ImageLoader::readGcrDump(Image& image, ImageAccess access) {
     G64Disk& disk = gcrDisk_;
     if (!gcr_.read(buffer_, disk)) return;
     image.layout = ImageLayout{disk.format, !disk.allRead()};
-    image.held = std::make_shared<const std::vector<uint8_t>>(d64Bytes(disk));
+    // The decoded sectors become the held bytes without a copy; the storage
+    // that held the last dump's, where no image holds it any more, is the
+    // next decode's.
+    if (!heldStore_ || heldStore_.use_count() > 1) heldStore_ = std::make_shared<std::vector<uint8_t>>();
+    std::swap(*heldStore_, disk.sectors);
+    if (image.layout->errorBlock) heldStore_->insert(heldStore_->end(), disk.errors.begin(), disk.errors.end());
+    image.held = heldStore_;
     image.gcrTracks = std::make_shared<const std::vector<G64TrackFacts>>(disk.tracks);
     image.fileBytes = buffer_;
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -48,4 +49,5 @@ private:
     // Their storage kept from one dump to the next.
     G64Reader gcr_;
     G64Disk gcrDisk_;
+    std::shared_ptr<std::vector<uint8_t>> heldStore_;
 };
