@@ -121,6 +121,16 @@ head -c 100000 disk.g64 >cut.g64
 check "a dump cut short: read as far as it holds, the rest 21" \
   sh -c "[ $rc -eq 0 ] && [ \$(stat -c %s cut.d64) -eq 175531 ] && [ \$(tail -c 683 cut.d64 | od -An -tu1 -v | tr -s ' ' '\n' | grep -c '^3\$') -gt 300 ]"
 
+# The viewer: the dump's disk, its stored errors from the GCR.
+term_start "'$T' faults.g64"
+check "the viewer: the dump's catalogue" wait_for "BIG              036/PRG"
+keys g
+wait_for "Free-Roaming Mode" >/dev/null
+keys G 1 Enter 4 Enter
+check "the viewer: 1/4 read with a bad code shows 24, BYTE DECODING" wait_for "24, BYTE DECODING"
+keys G 1 Enter 6 Enter
+check "the viewer: 1/6 read right shows OK" wait_until "1/6 OK" sh -c "tmux -L \"\$0\" capture-pane -p -t e2e | grep -q 'Track/Sector:  1 / 6' && tmux -L \"\$0\" capture-pane -p -t e2e | grep -q ' OK'" "$TMUX_SOCKET"
+
 # zanto and flawmark leave a dump as it is.
 cp disk.g64 keep.g64
 "$Z" keep.g64 --name X </dev/null >z.txt 2>&1; rc=$?
