@@ -69,14 +69,34 @@ public:
         afterValue_ = true;
     }
 
+    // A finite number with a fraction (18.5), in its shortest form.
+    void value(double number) {
+        separate();
+        char* at = room(32);
+        used_ = static_cast<size_t>(std::to_chars(at, at + 32, number).ptr - out_.data());
+        afterValue_ = true;
+    }
+
     template <typename T>
     void field(JsonName name, const T& v) {
         key(name);
         value(v);
     }
 
-    // The line: what was written since clear(), and its line end.
+    // The line: what was written since clear() (or since take()), and its
+    // line end.
     std::string_view endLine();
+
+    // The bytes written since clear() or the last take(), handed on before
+    // the line ends, so that a long line never stands whole in memory; the
+    // next value still knows whether it follows another. Valid up to the
+    // next call.
+    size_t size() const { return used_; }
+    std::string_view take() {
+        const std::string_view bytes(out_.data(), used_);
+        used_ = 0;
+        return bytes;
+    }
 
 private:
     // Room for n more bytes behind those written: where they go.
