@@ -39,7 +39,7 @@ void fileObject(JsonWriter& out, std::span<const uint8_t> bytes, const DiskListi
         out, contents.length,
         [&] {
             forEachListedFileProblem(bytes, map, entry, i, [&](const DiskProblem& problem) {
-                problemObject(out, problem, charset);
+                problemObject(out, problem, charset, FileIndex::Given);
             });
         },
         contents.sha256);
@@ -103,7 +103,7 @@ void writeDiskObject(JsonWriter& out, const Image& image, std::span<const uint8_
         if (image.gcrTracks) gcrTrackObjects(out.key("gcrTracks"), *image.gcrTracks);
         out.key("problems").beginArray();
         forEachProblem(map, [&](const DiskProblem& problem) {
-            problemObject(out, problem, charset);
+            problemObject(out, problem, charset, FileIndex::Given);
             spillLong();
         });
         out.endArray();
