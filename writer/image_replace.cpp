@@ -295,10 +295,15 @@ ReplaceableImage::HeldBytes& ReplaceableImage::HeldBytes::operator=(HeldBytes&& 
     return *this;
 }
 
+namespace {
+std::string gImageCutLine = "lodek: the image was changed by another program during the run: not written\n";
+}  // namespace
+
+void sayWhenImageCut(std::string line) { gImageCutLine = std::move(line); }
+
 ReplaceableImage::HeldBytes::HeldBytes(const uint8_t* mapped, size_t length)
     : mapped_(mapped), mappedLength_(length) {
-    endOnCutMapping(mapped_, mappedLength_,
-                    "lodek: the image was cut short by another program during the run: not written\n");
+    endOnCutMapping(mapped_, mappedLength_, gImageCutLine.c_str());
 }
 
 ReplaceableImage::HeldBytes::~HeldBytes() {

@@ -104,3 +104,8 @@ private:
 // (or that a link there leads to) is replaced as ReplaceableImage::replace
 // replaces it.
 void createImage(const std::string& path, std::span<const uint8_t> bytes, bool replaceExisting);
+
+// The whole line (newline and all) that ends a run whose image another
+// program cuts short while its bytes are mapped (status 1, see
+// endOnCutMapping); set before the image is opened.
+void sayWhenImageCut(std::string line);

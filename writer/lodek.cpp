@@ -125,6 +125,7 @@ void printChangedSectors(const DiskImage& before, const DiskImage& after) {
 // as such for a dry run of one); none after a message.
 enum class Access { Read, DryRun, Write };
 std::optional<ReplaceableImage> openImage(const Run& run, Access access) {
+    sayWhenImageCut("lodek: " + run.printable(run.image()) + ": changed by another program during the run: not written\n");
     try {
         return access == Access::Write ? ReplaceableImage::openLocked(run.image())
                                        : ReplaceableImage::openUnlocked(run.image(), access == Access::DryRun);
