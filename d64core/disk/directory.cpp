@@ -29,20 +29,34 @@ private:
 Chain walkChain(const SectorSource& disk, TrackSector start, LinkRule rule,
                 const std::function<void(TrackSector, const SectorBuffer&)>& read) {
     Chain chain;
-    if (start.track == 0) return chain;
+    walkChain(disk, start, rule, chain, read);
+    return chain;
+}
+
+void walkChain(const SectorSource& disk, TrackSector start, LinkRule rule, Chain& chain,
+               const std::function<void(TrackSector, const SectorBuffer&)>& read) {
+    chain.sectors.clear();
+    chain.end = ChainEnd::None;
+    chain.offDisk = {};
+    if (start.track == 0) return;
     const DiskFormat& format = disk.format();
     if (rule == LinkRule::OffDisk && !format.onDisk(start)) {
         chain.end = ChainEnd::StartsOffDisk;
         chain.offDisk = start;
-        return chain;
+        return;
     }
     VisitedSectors visited(format);
     visited.visit(start);
     for (TrackSector at = start;;) {
         chain.sectors.push_back(at);
-        const SectorBuffer sector = disk.sector(at);
-        if (read) read(at, sector);
-        const TrackSector link = linkOf(sector);
+        TrackSector link;
+        if (read) {
+            const SectorBuffer sector = disk.sector(at);
+            read(at, sector);
+            link = linkOf(sector);
+        } else {
+            link = disk.link(at);
+        }
         if (link.track == 0) {
             chain.end = ChainEnd::LastSector;
             break;
@@ -60,18 +74,22 @@ Chain walkChain(const SectorSource& disk, TrackSector start, LinkRule rule,
         }
         at = link;
     }
-    return chain;
 }
 
 Directory readDirectory(const SectorSource& disk, TrackSector start, LinkRule rule) {
     Directory directory;
-    directory.chain = walkChain(disk, start, rule, [&](TrackSector at, const SectorBuffer& sector) {
+    readDirectory(disk, start, rule, directory);
+    return directory;
+}
+
+void readDirectory(const SectorSource& disk, TrackSector start, LinkRule rule, Directory& directory) {
+    directory.entries.clear();
+    walkChain(disk, start, rule, directory.chain, [&](TrackSector at, const SectorBuffer& sector) {
         for (int slot = 1; slot <= kSlotsPerSector; ++slot) {
             const DirectoryEntry entry = entryOf(sector, slot);
             if (isListedFileType(entry.type)) directory.entries.push_back({entry, at, slot});
         }
     });
-    return directory;
 }
 
 Chain sideSectorChain(const SectorSource& disk, const DirectoryEntry& entry, LinkRule rule) {

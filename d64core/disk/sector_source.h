@@ -23,6 +23,9 @@ public:
     // Failures of the file are RunErrors of the file layer.
     virtual SectorBuffer sector(int track, int sector) const = 0;
     SectorBuffer sector(TrackSector at) const { return sector(at.track, at.sector); }
+    // The sector's first two bytes, its link: what a walk that keeps no
+    // bytes reads (a source in memory reads them where they lie).
+    virtual TrackSector link(TrackSector at) const;
 };
 
 // The image file at path, of the layout its length gave when the run
@@ -69,6 +72,7 @@ public:
     const DiskFormat& format() const override { return *format_; }
     SectorBuffer sector(int track, int sector) const override;
     using SectorSource::sector;
+    TrackSector link(TrackSector at) const override;
     // The stored codes, one per sector in index order; nullptr where the
     // bytes hold no error block.
     const uint8_t* errorCodes() const;
