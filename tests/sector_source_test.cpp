@@ -50,6 +50,17 @@ TEST(SectorSource, SectorReadsBehindTheSectorsAndTheEnd) {
     EXPECT_EQ(inMemory.errorCodes(), bytesOf(withErrors).data() + 174848);
     EXPECT_EQ(ImageBytes(bytesOf(plain), kStandardDisk).errorCodes(), nullptr);
 
+    // Bytes held for an image are read where they are: the path is never
+    // opened (it names no file here).
+    const auto held = std::make_shared<const std::vector<uint8_t>>(withErrors.begin(), withErrors.end());
+    const ImageFile heldFile(dir.file("gone.d64"), {&kStandardDisk, true}, held);
+    for (TrackSector at : {TrackSector{18, 0}, {35, 16}, {36, 0}})
+        EXPECT_EQ(heldFile.sector(at), errorsFile.sector(at)) << int(at.track) << "/" << int(at.sector);
+    EXPECT_EQ(heldFile.errorBlock(), block);
+    const ImageFile heldPlain(dir.file("gone.d64"), {&kStandardDisk, false},
+                              std::make_shared<const std::vector<uint8_t>>(plain.begin(), plain.end()));
+    EXPECT_EQ(heldPlain.errorBlock(), none);
+
     // Reads never create the image.
     try {
         ImageFile(dir.file("gone.d64"), {&kStandardDisk, false}).sector(18, 0);

@@ -31,7 +31,10 @@ struct Image {
     // length; none for a length that no format has.
     std::optional<ImageLayout> layout;
     // The whole image from one read (ImageLoader::readWhole); empty before.
+    // Where the image's bytes are held (see HeldBytes), bytes views them
+    // from the start and layout is theirs.
     std::span<const uint8_t> bytes;
+    HeldBytes held;
 
     CheckedImage checked() const { return {path, identity}; }
     // Of an image whose length has a format.
@@ -39,5 +42,6 @@ struct Image {
     // The sectors of the bytes read whole, the error block with them.
     ImageBytes disk() const { return ImageBytes(bytes, format()); }
     // The sectors as the screens read them: the file opened again for each.
-    ImageFile sectorsByOpen() const { return ImageFile(path, *layout); }
+    // Held bytes are read where they are.
+    ImageFile sectorsByOpen() const { return ImageFile(path, *layout, held); }
 };

@@ -28,6 +28,10 @@ Image ImageLoader::loadAt(int folder, const std::string& entry, const std::strin
 }
 
 std::span<const uint8_t> ImageLoader::readWhole(Image& image) {
+    if (image.held) {
+        image.bytes = *image.held;
+        return image.bytes;
+    }
     buffer_.resize(static_cast<size_t>(image.length));
     image.file.readInto(1, buffer_.data(), buffer_.size());
     image.bytes = buffer_;

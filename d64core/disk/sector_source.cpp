@@ -23,6 +23,7 @@ int32_t lengthOf(ImageLayout layout) {
 }  // namespace
 
 SectorBuffer ImageFile::sector(int track, int sector) const {
+    if (held_) return ImageBytes(*held_, *layout_.format).sector(track, sector);
     BinaryFile file;
     file.openForReading(path_);
     file.setCheckedLength(lengthOf(layout_));
@@ -31,6 +32,11 @@ SectorBuffer ImageFile::sector(int track, int sector) const {
 
 ErrorBlock ImageFile::errorBlock() const {
     ErrorBlock out(static_cast<size_t>(layout_.format->sectorCount()));
+    if (held_) {
+        if (const uint8_t* codes = ImageBytes(*held_, *layout_.format).errorCodes())
+            std::copy_n(codes, out.size(), out.begin());
+        return out;
+    }
     BinaryFile file;
     file.openForReading(path_);
     file.setCheckedLength(lengthOf(layout_));

@@ -6,8 +6,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "host/binary_file.h"
 #include "disk/disk_format.h"
@@ -28,16 +30,24 @@ public:
     virtual TrackSector link(TrackSector at) const;
 };
 
+// An image's D64 bytes kept in memory for the whole run where the file
+// opened is not itself the image and cannot be read again sector by sector
+// (a member of an archive, a disk decoded from its GCR tracks): the
+// sectors, then the error block where the layout has one.
+using HeldBytes = std::shared_ptr<const std::vector<uint8_t>>;
+
 // The image file at path, of the layout its length gave when the run
 // began: each sector read on its own, the file opened read-only and closed
 // again (also for a place behind the disk, so that a removed image fails at
 // once). A sector or error block that the layout has and the file no longer
 // holds is RunError InputPastEndOfFile; an image without error block reads
 // its codes as 0. That the image is a regular file is checked once, when a
-// run begins, not at each read.
+// run begins, not at each read. Given held bytes, it reads them instead and
+// never opens path.
 class ImageFile : public SectorSource {
 public:
-    ImageFile(std::string path, ImageLayout layout) : path_(std::move(path)), layout_(layout) {}
+    ImageFile(std::string path, ImageLayout layout, HeldBytes held = {})
+        : path_(std::move(path)), layout_(layout), held_(std::move(held)) {}
     const DiskFormat& format() const override { return *layout_.format; }
     SectorBuffer sector(int track, int sector) const override;
     using SectorSource::sector;
@@ -48,6 +58,7 @@ public:
 private:
     std::string path_;
     ImageLayout layout_;
+    HeldBytes held_;
 };
 
 // An image file that its opener holds open with its checked length (see

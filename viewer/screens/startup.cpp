@@ -24,6 +24,7 @@ Step startViewer(Console& console, ViewerState& state, std::string_view commandL
     Image image = ImageLoader().load(std::string(commandLine), ImageName::D64Added);
     image.file.close();
     state.imagePath = image.path;
+    state.heldImage = image.held;
     if (!image.layout) {
         console.putLine(kUnsupportedImage);
         endProgram(kExitFailure);

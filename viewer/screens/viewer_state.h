@@ -32,6 +32,7 @@ struct ViewerState {
     Charset charset = Charset::Cp437;  // the set the disk's own bytes are shown in
     const DiskFormat* format = &kStandardDisk;  // the image's, from its length
     Text imagePath;
+    HeldBytes heldImage;  // where the image's bytes are held, read there
     Text displayName;
     bool hasErrorBlock = false;
     ErrorBlock errorBlock;
@@ -60,9 +61,10 @@ struct ViewerState {
 };
 
 // The image as the screens read it: a sector at a time, each read opening
-// the file the loader found at start-up (Image::sectorsByOpen).
+// the file the loader found at start-up (Image::sectorsByOpen), or from the
+// bytes held for it.
 inline ImageFile imageOf(const ViewerState& state) {
-    return ImageFile(state.imagePath, {state.format, state.hasErrorBlock});
+    return ImageFile(state.imagePath, {state.format, state.hasErrorBlock}, state.heldImage);
 }
 
 // The steps of the viewer. Each returns the one to run next; none returns
