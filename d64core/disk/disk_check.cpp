@@ -241,11 +241,11 @@ void placeSectors(MapChains& m, const Bam& bam, DiskMap& map) {
     map.blocks.assign(sectors, '.');
     for (int t = 1; t <= m.format->trackCount(); ++t) {
         const bool known = bam.covers(t);
-        const BamEntry entry = known ? bam.entry(t) : BamEntry{};
+        const uint32_t freeMask = known ? bam.entry(t).freeMask() : 0;
         const auto first = static_cast<size_t>(m.format->sectorIndex(t, 0));
         for (int s = 0; s < DiskFormat::sectorsInTrack(t); ++s) {
             const size_t i = first + static_cast<size_t>(s);
-            const bool free = known && entry.marksFree(s);
+            const bool free = (freeMask >> s & 1) != 0;
             const SectorHolders& h = m.holders[i];
             char& cell = map.blocks[i];
             if (h.count >= 2) {
