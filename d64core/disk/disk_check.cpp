@@ -87,7 +87,7 @@ struct MapFile {
 // For each sector, how many chains hold it and the first of them.
 struct SectorHolders {
     uint32_t count = 0;
-    std::array<uint32_t, kNamedChains> first{};
+    uint32_t first = 0;  // the first of them in the map's order
 };
 
 }  // namespace
@@ -234,8 +234,7 @@ void placeSectors(MapChains& m, const Bam& bam, DiskMap& map) {
         ++walk.users;
         walk.held.forEach([&](size_t i) {
             SectorHolders& h = m.holders[i];
-            if (h.count < kNamedChains) h.first[h.count] = static_cast<uint32_t>(c);
-            ++h.count;
+            if (h.count++ == 0) h.first = static_cast<uint32_t>(c);
         });
     }
     map.blocks.assign(sectors, '.');
@@ -254,7 +253,7 @@ void placeSectors(MapChains& m, const Bam& bam, DiskMap& map) {
             } else if (h.count == 1 && known && free) {
                 cell = '!';
             } else if (h.count == 1) {
-                const ChainRole role = m.chains[h.first[0]].what.role;
+                const ChainRole role = m.chains[h.first].what.role;
                 cell = role == ChainRole::Header ? 'H' : role == ChainRole::Directory ? 'D' : '#';
             } else if (known && !free) {
                 cell = 'u';
@@ -324,13 +323,15 @@ DiskProblem sharedSector(const MapChains& m, size_t index) {
     const SectorHolders& h = m.holders[index];
     DiskProblem problem{.kind = DiskProblemKind::Shared, .at = placeOf(*m.format, index)};
     const size_t named = std::min<size_t>(h.count, kNamedChains);
-    for (size_t k = 0; k < named; ++k) problem.chains.push_back(nameOf(m, h.first[k]));
+    // The first holders in the map's order, found again (a shared sector is rare).
+    for (size_t c = h.first; c < m.chains.size() && problem.chains.size() < named; ++c)
+        if (heldBy(m, static_cast<int32_t>(c)).has(index)) problem.chains.push_back(nameOf(m, c));
     problem.others = h.count - named;
     return problem;
 }
 
 DiskProblem freeInBam(const MapChains& m, size_t index) {
-    return {.kind = DiskProblemKind::FreeInBam, .about = nameOf(m, m.holders[index].first[0]),
+    return {.kind = DiskProblemKind::FreeInBam, .about = nameOf(m, m.holders[index].first),
             .at = placeOf(*m.format, index)};
 }
 
