@@ -1,11 +1,11 @@
 # bash completion for tavik, zanto and flawmark: their options, and for the
-# image an image file (a name ending in .d64, in any case) or a folder.
+# image an image file (a name ending in .d64 or .g64, in any case) or a folder.
 _d64tools() {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
     local options i
     case ${COMP_WORDS[0]##*/} in
     tavik)
-        options="--list -l --map -m --extract -x --directory -C --force --to-stdout -O --verbose -v"
+        options="--list -l --map -m --extract -x --directory -C --force --to-stdout -O --verbose -v --to-d64"
         options+=" --basic -b --text -t --disassemble -d --start"
         options+=" --charset --color --json --hash --recursive -r --help -h --version"
         ;;
@@ -42,6 +42,6 @@ _d64tools() {
         return 0
     fi
     compopt -o filenames 2>/dev/null
-    mapfile -t COMPREPLY < <(compgen -d -- "$cur"; compgen -f -- "$cur" | grep -i '\.d64$')
+    mapfile -t COMPREPLY < <(compgen -d -- "$cur"; compgen -f -- "$cur" | grep -i '\.[dg]64$')
 }
 complete -F _d64tools tavik zanto flawmark

@@ -35,7 +35,14 @@ public:
         const Text name = leftPart(fileName.shownName, static_cast<int>(fileName.shownName.size()) - 4);
 
         step(5);
-        writer_.emplace(ImageLoader().load(std::string(commandLine_), ImageName::D64Added).checked());
+        {
+            const Image image = ImageLoader().load(std::string(commandLine_), ImageName::D64Added);
+            if (image.gcrDump) {
+                c_.putLine(dumpRefusal(fileName.shownName));
+                refuse();
+            }
+            writer_.emplace(image.checked());
+        }
         {
             const std::optional<ImageWriter::Opened> image = writer_->open();
             if (!image || !image->layout) refuse();

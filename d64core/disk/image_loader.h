@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -39,5 +40,14 @@ public:
     std::span<const uint8_t> readWhole(Image& image);
 
 private:
+    // Where the file's length has no D64 layout and it starts with the G64
+    // signature: the dump read whole into the buffer, in one read, and
+    // decoded (see Image::gcrDump).
+    void readGcrDump(Image& image, ImageAccess access);
+
     std::vector<uint8_t> buffer_;
+    // Their storage kept from one dump to the next.
+    G64Reader gcr_;
+    G64Disk gcrDisk_;
+    std::shared_ptr<std::vector<uint8_t>> heldStore_;
 };

@@ -29,8 +29,8 @@ struct Found {
 };
 
 bool isImageName(std::string_view name) {
-    constexpr std::string_view kExtension = ".D64";
-    return name.size() >= kExtension.size() && upperCase(name.substr(name.size() - kExtension.size())) == kExtension;
+    const auto endsIn = [&](std::string_view e) { return name.size() >= e.size() && upperCase(name.substr(name.size() - e.size())) == e; };
+    return endsIn(".D64") || endsIn(".G64");
 }
 
 bool leadsToFolder(int folder, const char* name) {
