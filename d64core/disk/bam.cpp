@@ -1,6 +1,8 @@
 // The BAM's entries and the extension that covers tracks 36 to 40.
 #include "disk/bam.h"
 
+#include <bit>
+
 namespace {
 
 // The tracks of the standard entries: those of the 1541's own disk.
@@ -36,10 +38,9 @@ BamEntry Bam::entry(int track) const {
 }
 
 int Bam::freeByBitmap(int track) const {
-    const BamEntry e = entry(track);
-    int bits = 0;
-    for (int s = 0; s < DiskFormat::sectorsInTrack(track); ++s) bits += e.marksFree(s) ? 1 : 0;
-    return bits;
+    // The bits of the track's sectors, counted as one word.
+    const uint32_t sectors = (uint32_t{1} << DiskFormat::sectorsInTrack(track)) - 1;
+    return std::popcount(entry(track).freeMask() & sectors);
 }
 
 int Bam::blocksFree() const {

@@ -242,23 +242,29 @@ void placeSectors(MapChains& m, const Bam& bam, DiskMap& map) {
         const bool known = bam.covers(t);
         const uint32_t freeMask = known ? bam.entry(t).freeMask() : 0;
         const auto first = static_cast<size_t>(m.format->sectorIndex(t, 0));
-        for (int s = 0; s < DiskFormat::sectorsInTrack(t); ++s) {
-            const size_t i = first + static_cast<size_t>(s);
+        const int count = DiskFormat::sectorsInTrack(t);
+        const SectorHolders* holders = m.holders.data() + first;
+        char* cells = map.blocks.data() + first;
+        for (int s = 0; s < count; ++s) {
             const bool free = (freeMask >> s & 1) != 0;
-            const SectorHolders& h = m.holders[i];
-            char& cell = map.blocks[i];
-            if (h.count >= 2) {
+            const SectorHolders& h = holders[s];
+            char& cell = cells[s];
+            if (h.count == 0) {
+                if (known && !free) {
+                    cell = 'u';
+                    ++map.problemCount;
+                }
+            } else if (h.count >= 2) {
                 cell = 'X';
-                m.shared.add(i);
-            } else if (h.count == 1 && known && free) {
+                m.shared.add(first + static_cast<size_t>(s));
+                ++map.problemCount;
+            } else if (known && free) {
                 cell = '!';
-            } else if (h.count == 1) {
+                ++map.problemCount;
+            } else {
                 const ChainRole role = m.chains[h.first].what.role;
                 cell = role == ChainRole::Header ? 'H' : role == ChainRole::Directory ? 'D' : '#';
-            } else if (known && !free) {
-                cell = 'u';
             }
-            if (cell == 'X' || cell == '!' || cell == 'u') ++map.problemCount;
         }
     }
     for (int t = 1; t <= m.format->trackCount() && bam.covers(t); ++t) {
