@@ -2,7 +2,6 @@
 #include "modes/disk_json.h"
 
 #include "disk/records.h"
-#include "host/utf8.h"
 #include "modes/json_values.h"
 #include "modes/problem_lines.h"
 
@@ -78,7 +77,7 @@ void writeDiskObject(JsonWriter& out, const Image& image, std::span<const uint8_
         if (spill && out.size() >= kJsonSpill) spill(out.take());
     };
     imageObject(out, image.name);
-    out.field("path", validUtf8(image.path));
+    hostTextField(out, "path", image.path);
     out.field("format", image.formatName());
     out.field("size", image.length);
     out.field("errorBlock", image.layout->errorBlock);

@@ -1,6 +1,8 @@
 // The JSON form's shared objects and its lines.
 #include "modes/json_values.h"
 
+#include <algorithm>
+
 #include "disk/records.h"
 #include "host/utf8.h"
 #include "modes/problem_lines.h"
@@ -53,10 +55,18 @@ void addChains(JsonWriter& out, const DiskProblem& problem, Charset charset) {
 
 }  // namespace
 
+void hostTextField(JsonWriter& out, JsonName name, std::string_view text) {
+    // Most names are ASCII: those need no copy made valid.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; }))
+        out.field(name, text);
+    else
+        out.field(name, validUtf8(text));
+}
+
 void imageObject(JsonWriter& out, std::string_view name) {
     out.beginObject();
     out.field("schema", kJsonSchema);
-    out.field("image", validUtf8(name));
+    hostTextField(out, "image", name);
 }
 
 void textObject(JsonWriter& out, std::string_view bytes, Charset charset) {
@@ -133,7 +143,7 @@ void problemObject(JsonWriter& out, const DiskProblem& problem, Charset charset,
 std::string failureLine(std::string_view name, std::string_view message) {
     JsonWriter out;
     imageObject(out, name);
-    out.field("error", validUtf8(message));
+    hostTextField(out, "error", message);
     out.endObject();
     return std::string(out.endLine());
 }

@@ -24,6 +24,11 @@ inline constexpr std::string_view kJsonSchema = "d64tools/1";
 // object; the caller writes the others and ends it.
 void imageObject(JsonWriter& out, std::string_view name);
 
+// A field of a host's text (a path, a message): as it is where it is ASCII,
+// as validUtf8 makes it where it is not (each byte that is no UTF-8 as
+// U+FFFD).
+void hostTextField(JsonWriter& out, JsonName name, std::string_view text);
+
 // Bytes of the disk as {"text": each byte's glyph in the character set, as
 // UTF-8 whatever the locale; "hex": the bytes as lower-case hex}.
 void textObject(JsonWriter& out, std::string_view bytes, Charset charset);
