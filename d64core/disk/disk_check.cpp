@@ -6,6 +6,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
 #include "disk/bam.h"
@@ -366,6 +367,18 @@ DiskProblem sharesSectors(const MapChains& m, size_t file, const SectorSet& shar
     return problem;
 }
 
+// Whether one of the eight cells from `cells` is a problem's: 'X', '!'
+// or 'u'. A byte equal to c leaves a zero byte in the word xor c in every
+// byte, whose high bit the subtraction sets (others may be set only above
+// a zero byte, so none is set where there is none).
+bool problemCellIn(const char* cells) {
+    constexpr uint64_t kOnes = 0x0101010101010101, kHigh = 0x8080808080808080;
+    uint64_t eight;
+    std::memcpy(&eight, cells, sizeof eight);
+    const auto zeroByte = [](uint64_t v) { return (v - kOnes) & ~v & kHigh; };
+    return (zeroByte(eight ^ (kOnes * 'X')) | zeroByte(eight ^ (kOnes * '!')) | zeroByte(eight ^ (kOnes * 'u'))) != 0;
+}
+
 const DiskFormat& formatOf(std::span<const uint8_t> image) {
     const std::optional<ImageLayout> layout = imageLayoutOf(static_cast<int32_t>(image.size()));
     return layout ? *layout->format : kStandardDisk;
@@ -429,7 +442,14 @@ void forEachProblem(const DiskMap& map, const ProblemVisitor& each) {
     const MapChains& m = *map.chains;
     for (size_t c = 0; c < m.chains.size(); ++c) chainProblemsOf(m, static_cast<int32_t>(c), each);
     for (size_t f = 0; f < m.files.size(); ++f) blockCountOf(m, f, each);
-    for (size_t i = 0; i < map.blocks.size(); ++i) {
+    const size_t cells = map.blocks.size();
+    for (size_t i = 0; i < cells; ++i) {
+        // Eight cells at a time passed over where none of them is a
+        // problem's, as most are not.
+        if (i % 8 == 0 && cells - i >= 8 && !problemCellIn(map.blocks.data() + i)) {
+            i += 7;
+            continue;
+        }
         switch (map.blocks[i]) {
         case 'X': each(sharedSector(m, i)); break;
         case '!': each(freeInBam(m, i)); break;
