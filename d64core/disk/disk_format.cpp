@@ -21,13 +21,13 @@ const Zone& zoneOf(int track) {
     return *zone;
 }
 
+static_assert(kStandardDisk.sectorCount() == 683 && kFortyTrackDisk.sectorCount() == 768);
+
 constexpr std::array<const DiskFormat*, 2> kFormats = {&kStandardDisk, &kFortyTrackDisk};
 
 }  // namespace
 
 int DiskFormat::sectorsInTrack(int track) { return zoneOf(track).sectorsPerTrack; }
-
-int DiskFormat::sectorCount() const { return sectorIndex(trackCount_ + 1, 0); }
 
 int16_t DiskFormat::sectorIndex(int track, int sector) const {
     const Zone& z = zoneOf(track);

@@ -25,14 +25,15 @@ using ErrorBlock = std::vector<uint8_t>;
 class DiskFormat {
 public:
     // chainLimit: the most sectors the viewer's chain table keeps of a file.
-    constexpr DiskFormat(int trackCount, int chainLimit) : trackCount_(trackCount), chainLimit_(chainLimit) {}
+    constexpr DiskFormat(int trackCount, int chainLimit)
+        : trackCount_(trackCount), chainLimit_(chainLimit), sectorCount_(sectorsBefore(trackCount + 1)) {}
 
     constexpr int trackCount() const { return trackCount_; }
     // 21, 19, 18 or 17 by the track's zone, the same on every format; a
     // track above 31 counts as the last zone, one below 1 as the first.
     static int sectorsInTrack(int track);
     // All the sectors of the disk.
-    int sectorCount() const;
+    constexpr int sectorCount() const { return sectorCount_; }
     // The 0-based linear number of a sector. A sector number above the
     // track's highest counts on into the following tracks (track 1, sector
     // 21 is track 2, sector 0); a track above the last keeps the last zone,
@@ -60,8 +61,17 @@ public:
     bool operator==(const DiskFormat&) const = default;
 
 private:
+    // The sectors of the tracks below `track` (from 1): kept, as the walks
+    // ask for it once a sector.
+    static constexpr int sectorsBefore(int track) {
+        int sectors = 0;
+        for (int t = 1; t < track; ++t) sectors += t >= 31 ? 17 : t >= 25 ? 18 : t >= 18 ? 19 : 21;
+        return sectors;
+    }
+
     int trackCount_;
     int chainLimit_;
+    int sectorCount_;
 };
 
 // The 1541's own disk: 35 tracks, 683 sectors; a chain table of 665, as
