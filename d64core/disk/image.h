@@ -24,6 +24,9 @@ struct Image {
     // The path it was opened at; for an entry of a folder's descriptor, the
     // path shown for it.
     std::string path;
+    // Of an image inside an archive (path then names the archive file): its
+    // path there, nested members joined with '/'; "" for an image file.
+    std::string member;
     BinaryFile file;  // open until the holder closes it
     FileIdentity identity;
     int32_t length = 0;  // bytes, as the open found them

@@ -1,13 +1,25 @@
 // Opening an image, reading its kind, and reading it whole.
 #include "disk/image_loader.h"
 
+#include "disk/archive_image.h"
 #include "host/name_resolution.h"
 
 Image ImageLoader::load(const std::string& given, ImageName form, ImageAccess access) {
+    // An archive's name is looked for before ".D64" is added to anything.
+    if (form == ImageName::D64Added)
+        if (std::optional<ArchiveOperand> inside = archiveOperandOf(given)) return loadInArchive(*inside, given);
     const NameCandidates name = form == ImageName::D64Added ? imageFileName(given) : pathAsGiven(given);
     Image image = load(resolveName(name), access);
     image.name = given;
     return image;
+}
+
+Image ImageLoader::loadInArchive(const ArchiveOperand& inside, const std::string& given) {
+    const ListedArchive archive(AT_FDCWD, inside.file, inside.shown, inside.file);
+    const ArchiveScope scope = archive.scopeOf(inside.member);
+    if (scope.named) return archive.image(*scope.named, given);
+    if (scope.images.size() == 1 && scope.failure.empty()) return archive.image(*scope.images.front(), given);
+    throw notOneImage(scope, given);
 }
 
 Image ImageLoader::load(const std::string& path, ImageAccess access) { return loadAt(AT_FDCWD, path, path, access); }

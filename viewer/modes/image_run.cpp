@@ -7,6 +7,7 @@
 #include "host/command_tail.h"
 #include "host/exit_status.h"
 #include "modes/folder_scan.h"
+#include "disk/archive_image.h"
 #include "disk/image_loader.h"
 #include "viewer_texts.h"
 #include "host/write_all.h"
@@ -29,23 +30,44 @@ constexpr std::string_view kImageChanged = "the image changed while it was read"
 // Loads the image a report is made of.
 using ImageOpener = std::function<Image(ImageLoader&)>;
 
-// The report of one image, or the viewer's message for why there is none;
-// pieces: what writes the report as it is made.
-std::optional<Text> reportOf(ImageLoader& loader, const ImageOpener& open,
-                             const std::function<ImageReport(NamedImage&)>& report, ImageReport& out,
-                             const std::function<bool(std::string_view)>& pieces) {
+// Why there is no report: the viewer's message, and the lines behind it
+// (the members of an archive that holds several images).
+struct Failure {
+    Text message;
+    std::vector<std::string> lines;
+};
+
+// What body failed with: a run error, or an archive that gives no image.
+std::optional<Failure> failureOf(const std::function<void()>& body) {
     try {
+        body();
+    } catch (const RunError& error) {
+        if (error.code() == RunErrorCode::InputPastEndOfFile) return Failure{Text(kImageChanged), {}};
+        return Failure{errorMessageOf(error), {}};
+    } catch (const ArchiveProblem& problem) {
+        return Failure{problem.message, problem.members};
+    }
+    return std::nullopt;
+}
+
+// The report of one image, or why there is none; pieces: what writes the
+// report as it is made.
+std::optional<Failure> reportOf(ImageLoader& loader, const ImageOpener& open,
+                                const std::function<ImageReport(NamedImage&)>& report, ImageReport& out,
+                                const std::function<bool(std::string_view)>& pieces) {
+    std::optional<Failure> unsupported;
+    std::optional<Failure> failure = failureOf([&] {
         Image loaded = open(loader);
-        if (!loaded.layout) return Text(kUnsupportedImage);
+        if (!loaded.layout) {
+            unsupported = Failure{Text(kUnsupportedImage), {}};
+            return;
+        }
         // The whole image in one read: the report is of one state of it.
         loader.readWhole(loaded);
         NamedImage image{loaded, pieces};
         out = report(image);
-    } catch (const RunError& error) {
-        if (error.code() == RunErrorCode::InputPastEndOfFile) return Text(kImageChanged);
-        return errorMessageOf(error);
-    }
-    return std::nullopt;
+    });
+    return failure ? failure : unsupported;
 }
 
 // The run's state from one image to the next.
@@ -57,6 +79,8 @@ public:
 
     // The image named as the viewer finds its argument.
     void image(const std::string& name) {
+        if (form_.archives)
+            if (const std::optional<ArchiveOperand> inside = archiveOperandOf(name)) return archive(name, *inside);
         image(name, [&](ImageLoader& loader) { return loader.load(name, ImageName::D64Added); });
     }
 
@@ -71,16 +95,41 @@ public:
             writeOutput(bytes);
             return true;
         };
-        if (const std::optional<Text> failure = reportOf(loader_, open, report_, image, pieces)) {
-            failed_ = true;
-            const Text message = withoutTrailingBlanks(*failure);
-            errorLine(name, message);
-            if (form_.failure) writeOutput(form_.failure(name, message));
+        if (const std::optional<Failure> failure = reportOf(loader_, open, report_, image, pieces)) {
+            fail(name, *failure);
             return;
         }
         problems_ = problems_ || image.problems;
         failed_ = failed_ || image.failed;
         writeOutput((headed ? "" : heading(name)) + image.text);
+    }
+
+    // The images an archive named stands for, each named ARCHIVE/MEMBER;
+    // an archive of one image, or the member named, under the name given.
+    void archive(const std::string& name, const ArchiveOperand& inside) {
+        const std::optional<Failure> failure = failureOf([&] {
+            const ListedArchive archive(AT_FDCWD, inside.file, inside.shown, inside.file);
+            const ArchiveScope scope = archive.scopeOf(inside.member);
+            const ArchiveMember* one = scope.named;
+            if (!one && scope.images.size() == 1 && scope.failure.empty()) one = scope.images.front();
+            if (one) return member(archive, *one, name);
+            if (scope.images.empty()) throw notOneImage(scope, name);
+            several_ = true;
+            images(archive, scope.images);
+        });
+        if (failure) fail(name, *failure);
+    }
+
+    // The images of an archive below a folder named with -r; one that
+    // holds none is passed over without a word, unless its list cannot be
+    // read.
+    void archiveBelow(int folder, const std::string& entry, const std::string& path) {
+        const std::optional<Failure> failure = failureOf([&] {
+            const ListedArchive archive(folder, entry, path, path);
+            const ArchiveScope scope = archive.scopeOf("");
+            images(archive, scope.images);
+        });
+        if (failure) fail(path, *failure);
     }
 
     void unreadableFolder(const std::string& path, int error) {
@@ -91,6 +140,25 @@ public:
     int status() const { return failed_ ? kExitFailure : problems_ ? kExitMapProblems : kExitSuccess; }
 
 private:
+    void member(const ListedArchive& archive, const ArchiveMember& member, const std::string& name) {
+        image(name, [&](ImageLoader&) { return archive.image(member, name); });
+    }
+
+    // Each image of the archive, then the failure of its list, if any.
+    void images(const ListedArchive& archive, const std::vector<const ArchiveMember*>& members) {
+        for (const ArchiveMember* m : members) member(archive, *m, archive.nameOf(*m));
+        if (!archive.listing().failure.empty()) throw unreadableArchive(archive.listing().failure);
+    }
+
+    void fail(const std::string& name, const Failure& failure) {
+        failed_ = true;
+        const Text message = withoutTrailingBlanks(failure.message);
+        errorLine(name, message);
+        for (const std::string& line : failure.lines)
+            writeAll(STDERR_FILENO, "  " + printableArgument(line, glyphs_.encoding()) + "\n");
+        if (form_.failure) writeOutput(form_.failure(name, message));
+    }
+
     // What stands in front of an image's report: an empty line behind the
     // one before, and its name where there are several.
     std::string heading(const std::string& name) {
@@ -105,14 +173,15 @@ private:
 
     void errorLine(const std::string& name, std::string_view message) const {
         writeAll(STDERR_FILENO,
-                 std::string(kMessagePrefix) + printableArgument(name, glyphs_.encoding()) + ": " + std::string(message) + "\n");
+                 std::string(kMessagePrefix) + printableArgument(name, glyphs_.encoding()) + ": " +
+                     printableArgument(message, glyphs_.encoding()) + "\n");
     }
 
     const Glyphs& glyphs_;
     ImageLoader loader_;  // its buffer holds one image after another
     const std::function<ImageReport(NamedImage&)>& report_;
     const RunForm& form_;
-    bool several_;
+    bool several_;  // a name in front of each report
     bool first_ = true;
     bool failed_ = false;
     bool problems_ = false;
@@ -129,6 +198,7 @@ int reportImages(std::span<const std::string> names, const Glyphs& glyphs,
             scanFolder(
                 name,
                 [&](int folder, const std::string& entry, const std::string& path) {
+                    if (archiveKindOfName(entry)) return run.archiveBelow(folder, entry, path);
                     run.image(path, [&](ImageLoader& loader) { return loader.loadAt(folder, entry, path); });
                 },
                 [&](const std::string& path, int error) { run.unreadableFolder(path, error); });
