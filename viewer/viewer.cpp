@@ -2,6 +2,8 @@
 // after another until one ends the run.
 #include "viewer.h"
 
+#include "disk/archive_image.h"
+
 #include <memory>
 
 #include "modes/modes.h"
@@ -73,6 +75,11 @@ int runViewer(Console& console, const Invocation& invocation) {
             while (next != Step::End) next = runStep(next, console, *state);
         } catch (const RunError& error) {
             errorReport(console, error);
+        } catch (const ArchiveProblem& problem) {
+            // An archive changed since it was looked at before the screen.
+            console.newLine();
+            console.putLine(problem.message);
+            endProgram(kExitFailure);
         }
     });
 }

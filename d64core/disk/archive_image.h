@@ -25,6 +25,10 @@ struct ArchiveOperand {
 // for an operand that names no archive.
 std::optional<ArchiveOperand> archiveOperandOf(const std::string& given);
 
+// What zanto and flawmark, which change image files only, say behind a
+// name that leads into an archive or names one.
+inline constexpr char kInsideArchive[] = " is inside an archive: extract it to change it.";
+
 // Why an archive named gives no image, for "NAME: message" on standard
 // error, the members behind it each on a line of its own.
 struct ArchiveProblem {

@@ -61,6 +61,7 @@ void writeDiskObject(const Image& image, std::span<const uint8_t> bytes, const D
                      const std::function<void(std::string_view)>& out) {
     Json head = imageObject(image.name);
     addField(head, "path", validUtf8(image.path));
+    if (!image.member.empty()) addField(head, "member", validUtf8(image.member));
     addField(head, "size", image.length);
     addField(head, "errorBlock", image.layout->errorBlock);
     addField(head, "tracks", image.format().trackCount());

@@ -48,6 +48,10 @@ struct Extraction {
         // The report on standard output, with --json: the image, and an
         // object for each file chosen.
         Json object = imageObject(argument);
+        if (!image.image.member.empty()) {
+            addField(object, "path", validUtf8(image.image.path));
+            addField(object, "member", validUtf8(image.image.member));
+        }
         if (hash) addField(object, "sha256", sha256Hex(bytes));
         Json& files = addField(object, "files", Json::array());
         bool stopped = false;

@@ -37,26 +37,30 @@ struct Failure {
     std::vector<std::string> lines;
 };
 
-// What body failed with: a run error, or an archive that gives no image.
-std::optional<Failure> failureOf(const std::function<void()>& body) {
+// What body failed with: a run error, or an archive that gives no image
+// (whose words hold names and libarchive's reasons: shown printable).
+std::optional<Failure> failureOf(TextEncoding encoding, const std::function<void()>& body) {
     try {
         body();
     } catch (const RunError& error) {
         if (error.code() == RunErrorCode::InputPastEndOfFile) return Failure{Text(kImageChanged), {}};
         return Failure{errorMessageOf(error), {}};
     } catch (const ArchiveProblem& problem) {
-        return Failure{problem.message, problem.members};
+        Failure failure{printableArgument(problem.message, encoding), {}};
+        for (const std::string& member : problem.members)
+            failure.lines.push_back("  " + printableArgument(member, encoding));
+        return failure;
     }
     return std::nullopt;
 }
 
 // The report of one image, or why there is none; pieces: what writes the
 // report as it is made.
-std::optional<Failure> reportOf(ImageLoader& loader, const ImageOpener& open,
+std::optional<Failure> reportOf(TextEncoding encoding, ImageLoader& loader, const ImageOpener& open,
                                 const std::function<ImageReport(NamedImage&)>& report, ImageReport& out,
                                 const std::function<bool(std::string_view)>& pieces) {
     std::optional<Failure> unsupported;
-    std::optional<Failure> failure = failureOf([&] {
+    std::optional<Failure> failure = failureOf(encoding, [&] {
         Image loaded = open(loader);
         if (!loaded.layout) {
             unsupported = Failure{Text(kUnsupportedImage), {}};
@@ -68,6 +72,14 @@ std::optional<Failure> reportOf(ImageLoader& loader, const ImageOpener& open,
         out = report(image);
     });
     return failure ? failure : unsupported;
+}
+
+// "tavik: NAME: message" on standard error, and the lines behind it.
+void writeFailure(const std::string& name, const Failure& failure, const Glyphs& glyphs) {
+    std::string text = std::string(kMessagePrefix) + printableArgument(name, glyphs.encoding()) + ": " +
+                       std::string(failure.message) + "\n";
+    for (const std::string& line : failure.lines) text += line + "\n";
+    writeAll(STDERR_FILENO, text);
 }
 
 // The run's state from one image to the next.
@@ -95,7 +107,7 @@ public:
             writeOutput(bytes);
             return true;
         };
-        if (const std::optional<Failure> failure = reportOf(loader_, open, report_, image, pieces)) {
+        if (const std::optional<Failure> failure = reportOf(glyphs_.encoding(), loader_, open, report_, image, pieces)) {
             fail(name, *failure);
             return;
         }
@@ -107,7 +119,7 @@ public:
     // The images an archive named stands for, each named ARCHIVE/MEMBER;
     // an archive of one image, or the member named, under the name given.
     void archive(const std::string& name, const ArchiveOperand& inside) {
-        const std::optional<Failure> failure = failureOf([&] {
+        const std::optional<Failure> failure = failureOf(glyphs_.encoding(), [&] {
             const ListedArchive archive(AT_FDCWD, inside.file, inside.shown, inside.file);
             const ArchiveScope scope = archive.scopeOf(inside.member);
             const ArchiveMember* one = scope.named;
@@ -124,7 +136,7 @@ public:
     // holds none is passed over without a word, unless its list cannot be
     // read.
     void archiveBelow(int folder, const std::string& entry, const std::string& path) {
-        const std::optional<Failure> failure = failureOf([&] {
+        const std::optional<Failure> failure = failureOf(glyphs_.encoding(), [&] {
             const ListedArchive archive(folder, entry, path, path);
             const ArchiveScope scope = archive.scopeOf("");
             images(archive, scope.images);
@@ -153,9 +165,7 @@ private:
     void fail(const std::string& name, const Failure& failure) {
         failed_ = true;
         const Text message = withoutTrailingBlanks(failure.message);
-        errorLine(name, message);
-        for (const std::string& line : failure.lines)
-            writeAll(STDERR_FILENO, "  " + printableArgument(line, glyphs_.encoding()) + "\n");
+        writeFailure(name, {message, failure.lines}, glyphs_);
         if (form_.failure) writeOutput(form_.failure(name, message));
     }
 
@@ -172,9 +182,7 @@ private:
     }
 
     void errorLine(const std::string& name, std::string_view message) const {
-        writeAll(STDERR_FILENO,
-                 std::string(kMessagePrefix) + printableArgument(name, glyphs_.encoding()) + ": " +
-                     printableArgument(message, glyphs_.encoding()) + "\n");
+        writeFailure(name, {Text(message), {}}, glyphs_);
     }
 
     const Glyphs& glyphs_;
@@ -188,6 +196,20 @@ private:
 };
 
 }  // namespace
+
+int refuseUnviewable(const std::string& name, const Glyphs& glyphs) {
+    if (!archiveOperandOf(name)) return -1;
+    const std::optional<Failure> refused = failureOf(glyphs.encoding(), [&] {
+        try {
+            ImageLoader().load(name, ImageName::D64Added);
+        } catch (const RunError&) {
+            // The viewer's own to show, on its screen.
+        }
+    });
+    if (!refused) return -1;
+    writeFailure(name, *refused, glyphs);
+    return kExitFailure;
+}
 
 int reportImages(std::span<const std::string> names, const Glyphs& glyphs,
                  const std::function<ImageReport(NamedImage& image)>& report, const RunForm& form) {

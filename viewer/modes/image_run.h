@@ -68,5 +68,10 @@ struct RunForm {
 // a mode takes one image). The exit status: 1 when any
 // image failed, else 3 when any report shows a problem, else 0. A failed
 // write to standard output ends the run there (OutputFailed).
+// Before the viewer's screen: an archive named that gives no one image to
+// view, refused on standard error as the modes refuse it (the status 1);
+// -1 where the viewer is to run.
+int refuseUnviewable(const std::string& name, const Glyphs& glyphs);
+
 int reportImages(std::span<const std::string> names, const Glyphs& glyphs,
                  const std::function<ImageReport(NamedImage& image)>& report, const RunForm& form = {});
