@@ -110,12 +110,26 @@ ArchiveScope ListedArchive::scopeOf(std::string_view member) const {
 }
 
 Image ListedArchive::image(const ArchiveMember& member, std::string name, std::vector<uint8_t> room) const {
+    MemberBytes read;
+    if (member.kind == MemberKind::Image) read = readMember(input(), member, std::move(room));
+    return imageOf(member, std::move(name), read);
+}
+
+void ListedArchive::eachImage(
+    const std::vector<const ArchiveMember*>& images,
+    const std::function<void(const ArchiveMember& member, const std::function<Image()>& open)>& each) const {
+    readMembers(input(), images, kHeldAhead, [&](size_t i, MemberBytes& read) {
+        const ArchiveMember& member = *images[i];
+        each(member, [&] { return imageOf(member, nameOf(member), read); });
+    });
+}
+
+Image ListedArchive::imageOf(const ArchiveMember& member, std::string name, MemberBytes& read) const {
     Image image;
     image.name = std::move(name);
     image.path = path_;
     image.member = member.path();
     if (member.kind != MemberKind::Image) return image;
-    MemberBytes read = readMember(input(), member, std::move(room));
     if (read.end == MemberRead::Failed) throw unreadableArchive(read.reason);
     if (read.end == MemberRead::Missing) throw RunError(RunErrorCode::FileNotFound);
     if (read.end == MemberRead::TooLong) return image;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -84,10 +85,22 @@ public:
     // readMember's.
     Image image(const ArchiveMember& member, std::string name, std::vector<uint8_t> room = {}) const;
 
+    // Each of the images, in turn, as `each` names them (an image the
+    // loader's image() would give), in as few passes over the archive as
+    // kHeldAhead bytes of images read ahead of their turn allow. A member
+    // that cannot be read is an ArchiveProblem thrown by the image's
+    // opener, which each calls.
+    void eachImage(const std::vector<const ArchiveMember*>& images,
+                   const std::function<void(const ArchiveMember& member, const std::function<Image()>& open)>& each) const;
+
     // The name of a member among several: ARCHIVE/MEMBER.
     std::string nameOf(const ArchiveMember& member) const { return shown_ + "/" + member.path(); }
 
 private:
+    // Room for the images a pass holds ahead of their turn: with the
+    // member being read and the listing, within 4 MiB.
+    static constexpr int64_t kHeldAhead = int64_t{3} << 20;
+    Image imageOf(const ArchiveMember& member, std::string name, MemberBytes& read) const;
     ArchiveInput input() const { return ArchiveInput::file(shown_, fd_); }
     int fd_ = -1;
     std::string path_;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <set>
 
 #include "disk/archive_source.h"
 #include "host/text.h"
@@ -182,6 +183,65 @@ private:
     std::vector<uint8_t> room_;
 };
 
+// One pass of readMembers: each member in turn handed over, those met
+// ahead of their turn held while there is room.
+class InOrder : public MemberVisitor {
+public:
+    InOrder(const std::vector<const ArchiveMember*>& members, int64_t heldBytes,
+            const std::function<void(size_t, MemberBytes&)>& each, size_t next)
+        : members_(members), heldBytes_(heldBytes), each_(each), next_(next) {
+        for (size_t i = next; i < members.size(); ++i) {
+            const std::vector<uint32_t>& places = members[i]->places;
+            indexOf_.emplace(places, i);
+            for (size_t n = 1; n < places.size(); ++n)
+                throughs_.insert(std::vector<uint32_t>(places.begin(), places.begin() + static_cast<ptrdiff_t>(n)));
+        }
+    }
+    bool enters(const ArchiveMember& archive) override { return throughs_.count(archive.places) > 0; }
+    bool visit(const ArchiveMember& member, const MemberData& data) override {
+        // A nested archive whose list fails: the next members inside it
+        // fail with it.
+        while (!member.failure.empty() && next_ < members_.size() && leadsTo(member, *members_[next_])) {
+            MemberBytes bytes = failed(member.failure);
+            handOver(bytes);
+        }
+        const auto found = indexOf_.find(member.places);
+        if (found == indexOf_.end() || found->second < next_ || held_.count(found->second) > 0) return true;
+        const size_t i = found->second;
+        if (i == next_) {
+            MemberBytes bytes = data.read(std::move(room_));
+            handOver(bytes);
+            while (!held_.empty() && held_.begin()->first == next_) {
+                MemberBytes ahead = std::move(held_.begin()->second);
+                held_.erase(held_.begin());
+                usedBytes_ -= static_cast<int64_t>(ahead.bytes.capacity());
+                handOver(ahead);
+            }
+        } else if (usedBytes_ + kLargestImageLength + 1 <= heldBytes_) {
+            MemberBytes& ahead = held_[i] = data.read({});
+            usedBytes_ += static_cast<int64_t>(ahead.bytes.capacity());
+        }
+        return next_ < members_.size();
+    }
+    size_t next() const { return next_; }
+
+private:
+    void handOver(MemberBytes& bytes) {
+        each_(next_++, bytes);
+        room_ = std::move(bytes.bytes);
+    }
+
+    const std::vector<const ArchiveMember*>& members_;
+    int64_t heldBytes_;
+    const std::function<void(size_t, MemberBytes&)>& each_;
+    size_t next_;
+    std::map<std::vector<uint32_t>, size_t> indexOf_;
+    std::set<std::vector<uint32_t>> throughs_;
+    std::map<size_t, MemberBytes> held_;
+    int64_t usedBytes_ = 0;
+    std::vector<uint8_t> room_;
+};
+
 bool sameIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() &&
            std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return upperByte(x) == upperByte(y); });
@@ -238,6 +298,22 @@ MemberBytes readMember(const ArchiveInput& input, const ArchiveMember& member, s
     if (finder.found) return std::move(finder.result);
     if (!failure.empty()) return failed(failure);
     return {MemberRead::Missing, {}, {}};
+}
+
+void readMembers(const ArchiveInput& input, const std::vector<const ArchiveMember*>& members, int64_t heldBytes,
+                 const std::function<void(size_t index, MemberBytes& bytes)>& each) {
+    size_t next = 0;
+    while (next < members.size()) {
+        InOrder pass(members, heldBytes, each, next);
+        const std::string failure = walkInput(input, pass);
+        if (pass.next() > next) {
+            next = pass.next();
+            continue;
+        }
+        // Not reached: the archive changed, or fails before it.
+        MemberBytes none = failure.empty() ? MemberBytes{} : failed(failure);
+        each(next++, none);
+    }
 }
 
 const ArchiveMember* findMember(const ArchiveListing& listing, std::string_view path) {

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -98,6 +100,15 @@ struct MemberBytes {
 // storage is used again (the bytes of an earlier read, say), so that a
 // scan of many members allocates none.
 MemberBytes readMember(const ArchiveInput& input, const ArchiveMember& member, std::vector<uint8_t> room = {});
+
+// The bytes of each of the members of a listing of the same input, handed
+// to each in the order given (their indexes into members), read in as few
+// passes over the archive as memory allows: a pass holds at most
+// heldBytes of images read ahead of their turn, and the next pass goes on
+// from the first not handed over. A member that a pass cannot reach is
+// handed over Failed (the archive's reason) or Missing.
+void readMembers(const ArchiveInput& input, const std::vector<const ArchiveMember*>& members, int64_t heldBytes,
+                 const std::function<void(size_t index, MemberBytes& bytes)>& each);
 
 // The member a user named by its path (levels joined with '/'): the path
 // as given, else its one match with a..z in either case; none where

@@ -98,6 +98,15 @@ check "an archive at the fourth level is passed over without a word" \
   eval '[ "$(cat m.out.rc)" = 1 ] && [ "$(cat m.out.err)" = "tavik: deep3.zip: no D64 image inside" ]'
 rm deep1.zip
 
+# Stored in the reverse of their order, more images than a pass holds
+# ahead of their turn: taken in the byte order of their names all the same.
+mkdir many && for i in $(seq -w 1 30); do cc1541 -n "DISK $i" -i "ab" many/$i.d64 >/dev/null; done
+(cd many && ls | sort -r | tar czf ../many.tgz -T -)
+run m.out --list --json --hash many.tgz
+check "images taken in the order of their names, whatever order is stored" \
+  [ "$(jq -r '.member + " " + .sha256' m.out)" = "$(cd many && sha256sum -- *.d64 | awk '{print $2 " " $1}')" ]
+rm -r many
+
 # The refusals, word for word.
 run m.out --basic set.zip
 check "a mode of one image refuses an archive of several" eval \
@@ -190,5 +199,5 @@ check "the archive byte for byte as before" [ "$(sha256sum set.zip)" = "$sum" ]
 rm -f m.out* i.out* z.out f.out bomb.peak plain.peak readme.txt
 check "no archive and no image changed, nothing written beside them" \
   [ "$(folder_sum . | grep -v -e ' ./outer.zip$' -e ' ./twice.zip$' -e ' ./deep[23].zip$' -e ' ./none.zip$' \
-      -e ' ./bomb.zip$' -e ' ./locked.zip$' -e ' ./cut.d64.gz$' -e ' ./names.tar$')" = "$before" ]
+      -e ' ./bomb.zip$' -e ' ./locked.zip$' -e ' ./cut.d64.gz$' -e ' ./names.tar$' -e ' ./many.tgz$')" = "$before" ]
 finish

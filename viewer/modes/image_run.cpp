@@ -158,7 +158,9 @@ private:
 
     // Each image of the archive, then the failure of its list, if any.
     void images(const ListedArchive& archive, const std::vector<const ArchiveMember*>& members) {
-        for (const ArchiveMember* m : members) member(archive, *m, archive.nameOf(*m));
+        archive.eachImage(members, [&](const ArchiveMember& m, const std::function<Image()>& open) {
+            image(archive.nameOf(m), [&](ImageLoader&) { return open(); });
+        });
         if (!archive.listing().failure.empty()) throw unreadableArchive(archive.listing().failure);
     }
 
