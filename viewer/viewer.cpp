@@ -47,7 +47,7 @@ constexpr ProgramOption kViewerOptions[] = {
      "tavik --list --json *.d64 | jq .disk.name.text"},
     {"hash", 0, nullptr, false, "the SHA-256 of each image and each file in it",
      "tavik --list --hash game"},
-    {"recursive", 'r', nullptr, false, "a folder named: every *.d64 below it",
+    {"recursive", 'r', nullptr, false, "a folder named: every *.d64 below it, in archives too",
      "tavik --map --json -r ~/disks"},
 };
 
@@ -58,7 +58,10 @@ constexpr char kHelpNotes[] =
     "2 for a malformed command line, 3 for a map, an extraction or a file that\n"
     "shows problems.\n"
     "With -r, a folder that cannot be read gets a line on standard error\n"
-    "(\"tavik: PATH: cannot read folder: REASON\") and the status 1.\n";
+    "(\"tavik: PATH: cannot read folder: REASON\") and the status 1.\n"
+    "Images inside zip, 7z and tar archives (also compressed: .tgz, .tar.xz,\n"
+    "GAME.D64.gz, ...) are named ARCHIVE/MEMBER: tavik set.zip/DISK2.D64;\n"
+    "--list and --map take every image of an archive named.\n";
 
 }  // namespace
 
