@@ -88,14 +88,17 @@ void BM_JsonOf144Files(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     double parts[2] = {};
     size_t lineBytes = 0;
+    JsonWriter out;
     for (auto _ : state) {
         const auto t0 = Clock::now();
         const ImageBytes disk(image, *layout.format);
         const DiskListing listing = readListing(disk, ListingDepth::Contents);
         const DiskMap map = mapDisk(image);
         const auto t1 = Clock::now();
-        const std::string line =
-            diskObjectLine(named, image, listing, map, std::nullopt, Charset::Cp437, DiskJson::Listing);
+        out.clear();
+        writeDiskObject(out, named, image, listing, map, std::nullopt, Charset::Cp437, DiskJson::Listing);
+        const std::string_view line = out.endLine();
+        benchmark::DoNotOptimize(line.data());
         const auto t2 = Clock::now();
         lineBytes = line.size();
         const Clock::time_point at[] = {t0, t1, t2};

@@ -18,7 +18,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "modes/disk_json.h"
+#include "modes/json_values.h"
 #include "disk/disk_check.h"
 #include "host/exit_status.h"
 #include "modes/extract.h"
@@ -140,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         showEveryWay({reinterpret_cast<const uint8_t*>(image.data()), image.size()});
         extractAll(path);
         // The JSON form of the same image is one line that parses, whatever
-        // the names hold.
+        // the names hold, and is what nlohmann-json writes of what it parsed.
         const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(image.data()), image.size());
         const ImageLayout layout = *imageLayoutOf(static_cast<int32_t>(image.size()));
         const ImageBytes disk(bytes, *layout.format);
@@ -149,9 +152,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         named.path = path;
         named.length = static_cast<int32_t>(image.size());
         named.layout = layout;
-        const std::string line = diskObjectLine(named, bytes, readListing(disk, ListingDepth::Hashes), map,
-                                                sha256Hex(bytes), Charset::Petscii, DiskJson::Map);
-        if (line.find('\n') != line.size() - 1 || nlohmann::json::parse(line).at("schema") != kJsonSchema) std::abort();
+        JsonWriter out;
+        writeDiskObject(out, named, bytes, readListing(disk, ListingDepth::Hashes), map, sha256Hex(bytes),
+                        Charset::Petscii, DiskJson::Map);
+        const std::string_view line = out.endLine();
+        if (line.find('\n') != line.size() - 1) std::abort();
+        const nlohmann::ordered_json object = nlohmann::ordered_json::parse(line);
+        if (object.at("schema") != kJsonSchema || object.dump() + "\n" != line) std::abort();
     }
     return 0;
 }

@@ -32,10 +32,14 @@ std::vector<std::string> linesOf(const std::string& text) {
 }
 
 // Every line of the output parsed on its own; a line that does not parse
-// fails the test.
+// fails the test, and so does one that is not what nlohmann-json dumps of
+// what it parsed (the compact form, the fields in their order).
 std::vector<json> objectsOf(const std::string& out) {
     std::vector<json> objects;
-    for (const std::string& line : linesOf(out)) objects.push_back(json::parse(line));
+    for (const std::string& line : linesOf(out)) {
+        EXPECT_EQ(nlohmann::ordered_json::parse(line).dump(), line);
+        objects.push_back(json::parse(line));
+    }
     EXPECT_TRUE(out.empty() || out.back() == '\n');
     return objects;
 }

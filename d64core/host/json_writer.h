@@ -75,8 +75,20 @@ public:
         value(v);
     }
 
-    // The line: what was written since clear(), and its line end.
+    // The line: what was written since clear() (or since take()), and its
+    // line end.
     std::string_view endLine();
+
+    // The bytes written since clear() or the last take(), handed on before
+    // the line ends, so that a long line never stands whole in memory; the
+    // next value still knows whether it follows another. Valid up to the
+    // next call.
+    size_t size() const { return used_; }
+    std::string_view take() {
+        const std::string_view bytes(out_.data(), used_);
+        used_ = 0;
+        return bytes;
+    }
 
 private:
     // Room for n more bytes behind those written: where they go.

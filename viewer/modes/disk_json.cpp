@@ -3,93 +3,88 @@
 
 #include "disk/records.h"
 #include "host/utf8.h"
+#include "modes/json_values.h"
+#include "modes/problem_lines.h"
 
 namespace {
 
 // A track's cells as one string, for each track of the format.
-Json trackStrings(const std::vector<char>& cells, const DiskFormat& format) {
-    Json tracks = Json::array();
-    tracks.get_ref<Json::array_t&>().reserve(static_cast<size_t>(format.trackCount()));
+void trackStrings(JsonWriter& out, const std::vector<char>& cells, const DiskFormat& format) {
+    out.beginArray();
     for (int t = 1; t <= format.trackCount(); ++t)
-        tracks.push_back(std::string(cells.data() + format.sectorIndex(t, 0),
-                                     static_cast<size_t>(DiskFormat::sectorsInTrack(t))));
-    return tracks;
+        out.value(std::string_view(cells.data() + format.sectorIndex(t, 0),
+                                   static_cast<size_t>(DiskFormat::sectorsInTrack(t))));
+    out.endArray();
 }
 
-// The problems of listed entry i: those the map finds of its chains, or,
-// for an entry the map's walk does not reach, those of its own chains.
-Json fileProblems(std::span<const uint8_t> bytes, const DiskMap& map, const ListedEntry& listed, size_t i,
-                  Charset charset) {
-    Json problems = Json::array();
-    if (i >= map.mappedEntries) {
-        for (const DiskProblem& problem : unmappedFileProblems(bytes, listed.entry))
-            problems.push_back(problemObject(problem, charset));
-        return problems;
-    }
-    forEachFileProblem(map, i, [&](const DiskProblem& problem) { problems.push_back(problemObject(problem, charset)); });
-    return problems;
-}
-
-Json fileObject(std::span<const uint8_t> bytes, const DiskListing& listing, const DiskMap& map, size_t i,
-                Charset charset) {
+void fileObject(JsonWriter& out, std::span<const uint8_t> bytes, const DiskListing& listing, const DiskMap& map,
+                size_t i, Charset charset) {
     const ListedEntry& listed = listing.entries[i];
     const DirectoryEntry& entry = listed.entry;
     const FileContents& contents = listing.contentsOf(i);
     const FileTypeFlags flags = fileTypeFlagsOf(entry.type);
-    Json file = objectOf(14);
-    addField(file, "name", textObject(nameBytes(entry.name), charset));
-    addField(file, "type", fileKindOf(entry.type));
-    addField(file, "closed", flags.closed);
-    addField(file, "locked", flags.locked);
-    addField(file, "replace", flags.replace);
-    addField(file, "blocks", entry.blocks);
-    addField(file, "track", entry.first.track);
-    addField(file, "sector", entry.first.sector);
-    if (isRelativeFileType(entry.type)) addField(file, "recordLength", entry.recordLength);
-    if (const std::optional<uint16_t> load = listing.loadAddressOf(i)) addField(file, "loadAddress", *load);
-    addField(file, "sectors", contents.sectors);
-    addFileContents(file, contents.length, fileProblems(bytes, map, listed, i, charset), contents.sha256);
-    return file;
+    out.beginObject();
+    textObject(out.key("name"), nameBytes(entry.name), charset);
+    out.field("type", fileKindOf(entry.type));
+    out.field("closed", flags.closed);
+    out.field("locked", flags.locked);
+    out.field("replace", flags.replace);
+    out.field("blocks", entry.blocks);
+    out.field("track", entry.first.track);
+    out.field("sector", entry.first.sector);
+    if (isRelativeFileType(entry.type)) out.field("recordLength", entry.recordLength);
+    if (const std::optional<uint16_t> load = listing.loadAddressOf(i)) out.field("loadAddress", *load);
+    out.field("sectors", contents.sectors);
+    addFileContents(
+        out, contents.length,
+        [&] {
+            forEachListedFileProblem(bytes, map, entry, i, [&](const DiskProblem& problem) {
+                problemObject(out, problem, charset);
+            });
+        },
+        contents.sha256);
+    out.endObject();
 }
 
 std::string_view asText(const auto& bytes) { return {reinterpret_cast<const char*>(bytes.data()), bytes.size()}; }
 
 }  // namespace
 
-void writeDiskObject(const Image& image, std::span<const uint8_t> bytes, const DiskListing& listing,
+void writeDiskObject(JsonWriter& out, const Image& image, std::span<const uint8_t> bytes, const DiskListing& listing,
                      const DiskMap& map, const std::optional<std::string>& imageHash, Charset charset, DiskJson form,
-                     const std::function<void(std::string_view)>& out) {
-    Json head = imageObject(image.name);
-    addField(head, "path", validUtf8(image.path));
-    if (!image.member.empty()) addField(head, "member", validUtf8(image.member));
-    addField(head, "size", image.length);
-    addField(head, "errorBlock", image.layout->errorBlock);
-    addField(head, "tracks", image.format().trackCount());
-    if (imageHash) addField(head, "sha256", *imageHash);
-    Json& disk = addField(head, "disk", objectOf(3));
-    addField(disk, "name", textObject(nameBytes(listing.header.diskName), charset));
-    addField(disk, "id", textObject(asText(listing.header.diskId), charset));
-    addField(disk, "dosType", textObject(asText(listing.header.dosType), charset));
-    addField(head, "blocksFree", listing.blocksFree);
-    JsonLineWriter object(out);
-    object.fields(head);
-    object.beginArray("files");
-    for (size_t i = 0; i < listing.entries.size(); ++i) object.element(fileObject(bytes, listing, map, i, charset));
-    object.endArray();
-    if (form == DiskJson::Map) {
-        object.field("map", trackStrings(map.blocks, *map.format));
-        object.field("errors", map.errors ? trackStrings(*map.errors, *map.format) : Json(nullptr));
-        object.beginArray("problems");
-        forEachProblem(map, [&](const DiskProblem& problem) { object.element(problemObject(problem, charset)); });
-        object.endArray();
+                     const std::function<void(std::string_view)>& spill) {
+    const auto spillLong = [&] {
+        if (spill && out.size() >= kJsonSpill) spill(out.take());
+    };
+    imageObject(out, image.name);
+    out.field("path", validUtf8(image.path));
+    if (!image.member.empty()) out.field("member", validUtf8(image.member));
+    out.field("size", image.length);
+    out.field("errorBlock", image.layout->errorBlock);
+    out.field("tracks", image.format().trackCount());
+    if (imageHash) out.field("sha256", *imageHash);
+    out.key("disk").beginObject();
+    textObject(out.key("name"), nameBytes(listing.header.diskName), charset);
+    textObject(out.key("id"), asText(listing.header.diskId), charset);
+    textObject(out.key("dosType"), asText(listing.header.dosType), charset);
+    out.endObject();
+    out.field("blocksFree", listing.blocksFree);
+    out.key("files").beginArray();
+    for (size_t i = 0; i < listing.entries.size(); ++i) {
+        fileObject(out, bytes, listing, map, i, charset);
+        spillLong();
     }
-    object.end();
-}
-
-std::string diskObjectLine(const Image& image, std::span<const uint8_t> bytes, const DiskListing& listing,
-                           const DiskMap& map, const std::optional<std::string>& imageHash, Charset charset,
-                           DiskJson form) {
-    std::string line;
-    writeDiskObject(image, bytes, listing, map, imageHash, charset, form, [&](std::string_view part) { line += part; });
-    return line;
+    out.endArray();
+    if (form == DiskJson::Map) {
+        trackStrings(out.key("map"), map.blocks, *map.format);
+        if (map.errors) trackStrings(out.key("errors"), *map.errors, *map.format);
+        else out.field("errors", nullptr);
+        out.key("problems").beginArray();
+        forEachProblem(map, [&](const DiskProblem& problem) {
+            problemObject(out, problem, charset);
+            spillLong();
+        });
+        out.endArray();
+    }
+    out.endObject();
 }

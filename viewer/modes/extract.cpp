@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "disk/chain_problems.h"
+#include "disk/disk_check.h"
 #include "modes/problem_lines.h"
 #include "disk/file_data.h"
 #include "modes/file_selection.h"
@@ -38,6 +39,7 @@ struct Extraction {
     std::optional<OutputFolder> folder;  // none: to standard output
     std::string shownFolder;             // "-C DIR" as given, or "" for the current one
     bool saidInPlace = false;            // the line that files are written in place, said once
+    JsonWriter out = {};                 // the run's JSON lines, one image's after another
 
     std::string printable(const std::string& text) const { return printableArgument(text, glyphs.encoding()); }
 
@@ -47,13 +49,16 @@ struct Extraction {
         const bool json = invocation.has("json"), hash = invocation.has("hash");
         // The report on standard output, with --json: the image, and an
         // object for each file chosen.
-        Json object = imageObject(argument);
-        if (!image.image.member.empty()) {
-            addField(object, "path", validUtf8(image.image.path));
-            addField(object, "member", validUtf8(image.image.member));
+        out.clear();
+        if (json) {
+            imageObject(out, argument);
+            if (!image.image.member.empty()) {
+                out.field("path", validUtf8(image.image.path));
+                out.field("member", validUtf8(image.image.member));
+            }
+            if (hash) out.field("sha256", sha256Hex(bytes));
+            out.key("files").beginArray();
         }
-        if (hash) addField(object, "sha256", sha256Hex(bytes));
-        Json& files = addField(object, "files", Json::array());
         bool stopped = false;
         const ImageBytes disk = image.image.disk();
         const Directory directory = readDirectory(disk, directoryStart(disk.sector(kHeaderSector)), LinkRule::ReadOn);
@@ -62,17 +67,21 @@ struct Extraction {
         });
         const std::string shownImage = printable(argument);
         HostNames hostNames;
+        std::vector<DiskProblem> problems;
         for (const ListedEntry* file : selection.files) {
             const FileData data = readFileData(disk, file->entry.first, LinkRule::OffDisk);
-            const PlainLine name = quotedName(file->entry, charset);
-            Json problems = Json::array();
-            for (const ChainProblem& problem : chainProblems(data.chain, disk.format(), disk.errorCodes())) {
+            const auto index = static_cast<int32_t>(file - directory.entries.data());
+            problems.clear();
+            for (const ChainProblem& problem : chainProblems(data.chain, disk.format(), disk.errorCodes()))
+                problems.push_back({.kind = DiskProblemKind::Chain,
+                                    .about = {.role = ChainRole::File, .entry = index, .name = file->entry.name},
+                                    .chain = problem});
+            for (const DiskProblem& problem : problems) {
                 std::string line;
-                appendPlainLine(line, glyphs, problemLine(name, problem));
+                appendPlainLine(line, glyphs, diskProblemLine(problem, charset));
                 line.pop_back();
                 complain(shownImage + ": " + line);
                 report.problems = true;
-                if (json) problems.push_back(chainProblemObject(problem, name));
             }
             const std::string host = hostNames.next(fileNameText(file->entry, charset), file->entry.type);
             const std::string written = joined(shownFolder, host);
@@ -89,12 +98,19 @@ struct Extraction {
             if (skipped.empty() && invocation.has("verbose"))
                 writeAll(STDERR_FILENO, path + "  " + std::to_string(data.bytes.size()) + " bytes\n");
             if (json) {
-                Json& f = files.emplace_back(objectOf(5));
-                addField(f, "name", textObject(nameBytes(file->entry.name), charset));
-                addField(f, "hostName", skipped.empty() ? Json(validUtf8(written)) : Json(nullptr));
-                addFileContents(f, data.bytes.size(), std::move(problems),
-                                hash ? std::optional<std::string>(sha256Hex(data.bytes)) : std::nullopt);
-                if (!skipped.empty()) addField(f, "skipped", skipped);
+                out.beginObject();
+                textObject(out.key("name"), nameBytes(file->entry.name), charset);
+                if (skipped.empty()) out.field("hostName", validUtf8(written));
+                else out.field("hostName", nullptr);
+                addFileContents(
+                    out, data.bytes.size(),
+                    [&] {
+                        for (const DiskProblem& problem : problems)
+                            problemObject(out, problem, charset);
+                    },
+                    hash ? std::optional<std::string>(sha256Hex(data.bytes)) : std::nullopt);
+                if (!skipped.empty()) out.field("skipped", skipped);
+                out.endObject();
             } else if (stopped) {
                 break;
             }
@@ -103,7 +119,11 @@ struct Extraction {
             complain(shownImage + ": no file " + printable(pattern));
             report.failed = true;
         }
-        if (json) report.text = jsonLine(object);
+        if (json) {
+            out.endArray();
+            out.endObject();
+            image.out(out.endLine());
+        }
         return report;
     }
 

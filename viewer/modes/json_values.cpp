@@ -1,7 +1,7 @@
 // The JSON form's shared objects and its lines.
 #include "modes/json_values.h"
 
-#include "host/text.h"
+#include "disk/records.h"
 #include "host/utf8.h"
 #include "modes/problem_lines.h"
 
@@ -29,151 +29,108 @@ const char* kindName(const DiskProblem& problem) {
     return "";
 }
 
-void addPlace(Json& object, TrackSector at) {
-    addField(object, "track", at.track);
-    addField(object, "sector", at.sector);
+void addPlace(JsonWriter& out, TrackSector at) {
+    out.field("track", at.track);
+    out.field("sector", at.sector);
 }
 
-}  // namespace
-
-Json objectOf(size_t fields) {
-    Json object = Json::object();
-    object.get_ref<Json::object_t&>().reserve(fields);
-    return object;
+// "chain": the one chain a problem is of.
+void addChain(JsonWriter& out, const MapChain& chain, Charset charset) {
+    out.field("chain", utf8Of(chainName(chain, charset)));
 }
-
-Json& addField(Json& object, std::string_view name, Json value) {
-    return object.get_ref<Json::object_t&>().emplace_back(name, std::move(value)).second;
-}
-
-Json imageObject(std::string_view name) {
-    // Room for the most fields an image's object has.
-    Json object = objectOf(14);
-    addField(object, "schema", kJsonSchema);
-    addField(object, "image", validUtf8(name));
-    return object;
-}
-
-Json textObject(std::string_view bytes, Charset charset) {
-    std::string text;
-    GlyphTable::of(TextEncoding::Utf8, charset).append(text, bytes);
-    Json object = objectOf(2);
-    addField(object, "text", std::move(text));
-    addField(object, "hex", hexText(bytes));
-    return object;
-}
-
-namespace {
 
 // "chains": the names of those it names, and "others": how many more,
 // where there are more.
-void addChains(Json& object, const DiskProblem& problem, Charset charset) {
-    Json& names = addField(object, "chains", Json::array());
-    for (const MapChain& chain : problem.chains) names.push_back(utf8Of(chainName(chain, charset)));
-    if (problem.others > 0) addField(object, "others", problem.others);
-}
-
-// A problem of one chain, its name as the lines show it.
-Json chainObject(const ChainProblem& problem, const PlainLine& name) {
-    Json object = objectOf(7);
-    addField(object, "text", utf8Of(problemLine(name, problem)));
-    addField(object, "kind", kindName({.kind = DiskProblemKind::Chain, .chain = problem}));
-    addField(object, "chain", utf8Of(name));
-    addPlace(object, problem.at);
-    if (problem.kind == ChainProblemKind::LeadsOffDisk) addPlace(addField(object, "to", objectOf(2)), problem.to);
-    if (problem.kind == ChainProblemKind::CrossesError) addField(object, "error", problem.driveError);
-    return object;
+void addChains(JsonWriter& out, const DiskProblem& problem, Charset charset) {
+    out.key("chains").beginArray();
+    for (const MapChain& chain : problem.chains) out.value(utf8Of(chainName(chain, charset)));
+    out.endArray();
+    if (problem.others > 0) out.field("others", problem.others);
 }
 
 }  // namespace
 
-Json problemObject(const DiskProblem& problem, Charset charset) {
-    if (problem.kind == DiskProblemKind::Chain) return chainObject(problem.chain, chainName(problem.about, charset));
-    Json object = objectOf(7);
-    addField(object, "text", utf8Of(diskProblemLine(problem, charset)));
-    addField(object, "kind", kindName(problem));
-    switch (problem.kind) {
-    case DiskProblemKind::Chain: break;
-    case DiskProblemKind::Shared:
-        addChains(object, problem, charset);
-        addPlace(object, problem.at);
-        break;
-    case DiskProblemKind::FreeInBam:
-        addField(object, "chain", utf8Of(chainName(problem.about, charset)));
-        addPlace(object, problem.at);
-        break;
-    case DiskProblemKind::UsedUnowned: addPlace(object, problem.at); break;
-    case DiskProblemKind::BamCount:
-        addField(object, "track", problem.track);
-        addField(object, "count", problem.count);
-        addField(object, "bitmap", problem.bitmap);
-        break;
-    case DiskProblemKind::BlockCount:
-        addField(object, "chain", utf8Of(chainName(problem.about, charset)));
-        addField(object, "listed", problem.listed);
-        addField(object, "held", problem.held);
-        break;
-    case DiskProblemKind::SharesSectors:
-        addField(object, "chain", utf8Of(chainName(problem.about, charset)));
-        addField(object, "count", problem.count);
-        addChains(object, problem, charset);
-        break;
-    }
-    return object;
+void imageObject(JsonWriter& out, std::string_view name) {
+    out.beginObject();
+    out.field("schema", kJsonSchema);
+    out.field("image", validUtf8(name));
 }
 
-Json chainProblemObject(const ChainProblem& problem, const PlainLine& name) { return chainObject(problem, name); }
+void textObject(JsonWriter& out, std::string_view bytes, Charset charset) {
+    // The glyphs (four bytes each at most) and the hex digits made in one
+    // pass, on the stack for a name's bytes or fewer, as every text object
+    // of the form is.
+    constexpr size_t kRoom = 6;
+    char onStack[kRoom * kNameLength];
+    std::string longer;
+    char* text = onStack;
+    if (bytes.size() > kNameLength) {
+        longer.resize(kRoom * bytes.size());
+        text = longer.data();
+    }
+    char* hex = text + 4 * bytes.size();
+    static constexpr char kDigits[] = "0123456789abcdef";
+    const GlyphTable& glyphs = GlyphTable::of(TextEncoding::Utf8, charset);
+    size_t length = 0;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<uint8_t>(bytes[i]);
+        length += glyphs.copy(byte, text + length);
+        hex[2 * i] = kDigits[byte >> 4];
+        hex[2 * i + 1] = kDigits[byte & 15];
+    }
+    out.beginObject();
+    out.field("text", std::string_view(text, length));
+    out.field("hex", std::string_view(hex, 2 * bytes.size()));
+    out.endObject();
+}
 
-void addFileContents(Json& file, uint64_t length, Json problems, const std::optional<std::string>& sha256) {
-    addField(file, "length", length);
-    addField(file, "problems", std::move(problems));
-    if (sha256) addField(file, "sha256", *sha256);
+void problemObject(JsonWriter& out, const DiskProblem& problem, Charset charset) {
+    out.beginObject();
+    out.field("text", utf8Of(diskProblemLine(problem, charset)));
+    out.field("kind", kindName(problem));
+    switch (problem.kind) {
+    case DiskProblemKind::Chain:
+        addChain(out, problem.about, charset);
+        addPlace(out, problem.chain.at);
+        if (problem.chain.kind == ChainProblemKind::LeadsOffDisk) {
+            out.key("to").beginObject();
+            addPlace(out, problem.chain.to);
+            out.endObject();
+        }
+        if (problem.chain.kind == ChainProblemKind::CrossesError) out.field("error", problem.chain.driveError);
+        break;
+    case DiskProblemKind::Shared:
+        addChains(out, problem, charset);
+        addPlace(out, problem.at);
+        break;
+    case DiskProblemKind::FreeInBam:
+        addChain(out, problem.about, charset);
+        addPlace(out, problem.at);
+        break;
+    case DiskProblemKind::UsedUnowned: addPlace(out, problem.at); break;
+    case DiskProblemKind::BamCount:
+        out.field("track", problem.track);
+        out.field("count", problem.count);
+        out.field("bitmap", problem.bitmap);
+        break;
+    case DiskProblemKind::BlockCount:
+        addChain(out, problem.about, charset);
+        out.field("listed", problem.listed);
+        out.field("held", problem.held);
+        break;
+    case DiskProblemKind::SharesSectors:
+        addChain(out, problem.about, charset);
+        out.field("count", problem.count);
+        addChains(out, problem, charset);
+        break;
+    }
+    out.endObject();
 }
 
 std::string failureLine(std::string_view name, std::string_view message) {
-    Json object = imageObject(name);
-    addField(object, "error", validUtf8(message));
-    return jsonLine(object);
+    JsonWriter out;
+    imageObject(out, name);
+    out.field("error", validUtf8(message));
+    out.endObject();
+    return std::string(out.endLine());
 }
-
-namespace {
-
-std::string compact(const Json& value) {
-    // Every text in an object is valid UTF-8 already; replace is a safety.
-    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
-}  // namespace
-
-std::string jsonLine(const Json& object) { return compact(object) + "\n"; }
-
-void JsonLineWriter::key(std::string_view name) {
-    out_(started_ ? "," : "{");
-    started_ = true;
-    out_(compact(Json(std::string(name))) + ":");
-}
-
-void JsonLineWriter::field(std::string_view name, const Json& value) {
-    key(name);
-    out_(compact(value));
-}
-
-void JsonLineWriter::fields(const Json& object) {
-    for (const auto& [name, value] : object.items()) field(name, value);
-}
-
-void JsonLineWriter::beginArray(std::string_view name) {
-    key(name);
-    out_("[");
-    firstElement_ = true;
-}
-
-void JsonLineWriter::element(const Json& value) {
-    if (!firstElement_) out_(",");
-    firstElement_ = false;
-    out_(compact(value));
-}
-
-void JsonLineWriter::endArray() { out_("]"); }
-
-void JsonLineWriter::end() { out_(started_ ? "}\n" : "{}\n"); }

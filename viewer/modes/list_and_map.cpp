@@ -10,6 +10,7 @@
 #include "modes/problem_lines.h"
 #include "modes/disk_listing.h"
 #include "modes/image_run.h"
+#include "modes/json_values.h"
 #include "host/sha256.h"
 #include "viewer_texts.h"
 
@@ -44,12 +45,14 @@ private:
 };
 
 // The JSON form: each image read whole, once, its listing and map made from
-// those bytes, and its object written on a line as it is made.
+// those bytes, and its object written on a line as it is made, into the
+// run's one buffer, with one write (a long one in pieces of kJsonSpill).
 int reportAsJson(const Invocation& invocation, const Glyphs& glyphs, DiskJson form) {
     const Charset charset = charsetOf(invocation);
     const bool hash = invocation.has("hash");
     const RunForm run{
         .unheaded = true, .failure = failureLine, .recursive = invocation.has("recursive"), .archives = true};
+    JsonWriter out;
     return reportImages(
         invocation.operands(), glyphs,
         [&](NamedImage& image) {
@@ -59,9 +62,11 @@ int reportAsJson(const Invocation& invocation, const Glyphs& glyphs, DiskJson fo
             const DiskMap map = mapDisk(bytes, image.image.format());
             std::optional<std::string> imageHash;
             if (hash) imageHash = sha256Hex(bytes);
-            ReportPieces pieces(image);
-            writeDiskObject(image.image, bytes, listing, map, imageHash, charset, form, pieces.sink());
-            return pieces.report(form == DiskJson::Map && map.problemCount > 0);
+            const auto write = [&](std::string_view piece) { image.out(piece); };
+            out.clear();
+            writeDiskObject(out, image.image, bytes, listing, map, imageHash, charset, form, write);
+            write(out.endLine());
+            return ImageReport{.text = {}, .problems = form == DiskJson::Map && map.problemCount > 0};
         },
         run);
 }

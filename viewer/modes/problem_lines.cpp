@@ -88,6 +88,18 @@ void appendMapLines(std::string& out, const std::vector<char>& cells, const Disk
 
 }  // namespace
 
+void forEachListedFileProblem(std::span<const uint8_t> bytes, const DiskMap& map, const DirectoryEntry& entry, size_t i,
+                              const ProblemVisitor& each) {
+    if (i < map.mappedEntries) {
+        forEachFileProblem(map, i, each);
+        return;
+    }
+    for (DiskProblem problem : unmappedFileProblems(bytes, entry)) {
+        problem.about.entry = static_cast<int32_t>(i);
+        each(problem);
+    }
+}
+
 PlainLine diskProblemLine(const DiskProblem& problem, Charset charset) {
     PlainLine line;
     switch (problem.kind) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,13 @@ PlainLine problemLine(const PlainLine& name, const ChainProblem& problem);
 
 // The problem's line, its names in charset.
 PlainLine diskProblemLine(const DiskProblem& problem, Charset charset);
+
+// Every problem of listed entry i (from 0, in the listing's order): those
+// the map finds of its chains (forEachFileProblem), or, for an entry the
+// map's walk does not reach, those of its own chains; each names entry i.
+// bytes: the image the map was made of.
+void forEachListedFileProblem(std::span<const uint8_t> bytes, const DiskMap& map, const DirectoryEntry& entry, size_t i,
+                              const ProblemVisitor& each);
 
 // The map as lines: the heading and a line per track, the same for the
 // errors where there are any, an empty line, the problem lines (names in
