@@ -184,7 +184,7 @@ private:
 };
 
 // One pass of readMembers: each member in turn handed over, those met
-// ahead of their turn held while there is room.
+// ahead of their turn held while there is room (the next ones only).
 class InOrder : public MemberVisitor {
 public:
     InOrder(const std::vector<const ArchiveMember*>& members, int64_t heldBytes,
@@ -217,7 +217,7 @@ public:
                 usedBytes_ -= static_cast<int64_t>(ahead.bytes.capacity());
                 handOver(ahead);
             }
-        } else if (usedBytes_ + kLargestImageLength + 1 <= heldBytes_) {
+        } else if (i < next_ + room() && usedBytes_ + kLargestImageLength + 1 <= heldBytes_) {
             MemberBytes& ahead = held_[i] = data.read({});
             usedBytes_ += static_cast<int64_t>(ahead.bytes.capacity());
         }
@@ -226,6 +226,10 @@ public:
     size_t next() const { return next_; }
 
 private:
+    // How many images the held bytes make room for: those held are the
+    // next ones in turn, so that each pass hands over at least as many.
+    size_t room() const { return static_cast<size_t>(heldBytes_ / (kLargestImageLength + 1)); }
+
     void handOver(MemberBytes& bytes) {
         each_(next_++, bytes);
         room_ = std::move(bytes.bytes);
