@@ -5,9 +5,9 @@
 // each archive with libarchive, reads each member whole and writes the JSON
 // line tavik wrote for it (archive_floor). The sets store their images in
 // the order of their names, as tar --sort=name and 7z of a sorted list do;
-// one more run takes a .tar.gz folder whose sets store them in a shuffled
-// order, which tavik reads in as few passes as the images it may hold ahead
-// of their turn allow. Then the peak resident set of each tavik run.
+// one more run takes 10 .tar.gz sets that store them in a shuffled order,
+// which tavik reads in as few passes as the images it may hold ahead of
+// their turn allow. Then the peak resident set of each tavik run.
 //   archive_cost TAVIK ARCHIVE_FLOOR PEAK_RSS
 #include <archive.h>
 #include <archive_entry.h>
@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr int kRounds = 5;
+constexpr int kRounds = 3;
 
 // Disks of files of random bytes (the same in every run), most of each
 // disk empty as most collections' disks are.
@@ -53,7 +53,9 @@ std::vector<std::string> disks() {
 enum class Kind { Zip, SevenZip, TarGzip };
 
 // An archive of the members (name, bytes) in the order given.
-void writeArchive(const std::string& path, Kind kind, const std::vector<std::pair<std::string, const std::string*>>& members) {
+using Members = std::vector<std::pair<std::string, const std::string*>>;
+
+void writeArchive(const std::string& path, Kind kind, const Members& members) {
     archive* a = archive_write_new();
     if (kind == Kind::Zip) {
         archive_write_set_format_zip(a);
@@ -98,9 +100,10 @@ std::string makeFolder(const TempDir& dir, const std::string& name, Kind kind, c
     for (int s = 0; s < sets; ++s) {
         const std::string part = folder + numbered("/part%d", s % 10);
         std::filesystem::create_directories(part);
-        std::vector<std::pair<std::string, const std::string*>> members;
+        Members members;
         for (int i = 0; i < each; ++i)
-            members.emplace_back(numbered("disk%03d.d64", i), &images[static_cast<size_t>(s * each + i) % images.size()]);
+            members.emplace_back(numbered("disk%03d.d64", i),
+                                 &images[static_cast<size_t>(s * each + i) % images.size()]);
         if (shuffled) std::shuffle(members.begin(), members.end(), random);
         writeArchive(part + numbered("/set%05d", s) + ending, kind, members);
     }
@@ -133,7 +136,8 @@ int main(int argc, char** argv) {
         {"10,000 zips of one image", makeFolder(dir, "zips", Kind::Zip, ".zip", 10000, 1, false, images)},
         {"100 .7z sets of 100", makeFolder(dir, "sevens", Kind::SevenZip, ".7z", 100, 100, false, images)},
         {"100 .tar.gz sets of 100", makeFolder(dir, "tars", Kind::TarGzip, ".tar.gz", 100, 100, false, images)},
-        {"100 .tar.gz sets, shuffled", makeFolder(dir, "shuffled", Kind::TarGzip, ".tar.gz", 100, 100, true, images)},
+        {"10 .tar.gz sets of 100, shuffled",
+         makeFolder(dir, "shuffled", Kind::TarGzip, ".tar.gz", 10, 100, true, images)},
     };
 
     std::vector<Timed> runs;

@@ -2,10 +2,9 @@
 // after another until one ends the run.
 #include "viewer.h"
 
-#include "disk/archive_image.h"
-
 #include <memory>
 
+#include "disk/archive_image.h"
 #include "modes/modes.h"
 #include "app/tool_main.h"
 #include "screens/screens.h"

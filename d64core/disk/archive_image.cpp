@@ -115,9 +115,8 @@ Image ListedArchive::image(const ArchiveMember& member, std::string name, std::v
     return imageOf(member, std::move(name), read);
 }
 
-void ListedArchive::eachImage(
-    const std::vector<const ArchiveMember*>& images,
-    const std::function<void(const ArchiveMember& member, const std::function<Image()>& open)>& each) const {
+void ListedArchive::eachImage(const std::vector<const ArchiveMember*>& images,
+                              const std::function<void(const ArchiveMember& member, const ImageOpener& open)>& each) const {
     readMembers(input(), images, kHeldAhead, [&](size_t i, MemberBytes& read) {
         const ArchiveMember& member = *images[i];
         each(member, [&] { return imageOf(member, nameOf(member), read); });

@@ -90,8 +90,9 @@ public:
     // kHeldAhead bytes of images read ahead of their turn allow. A member
     // that cannot be read is an ArchiveProblem thrown by the image's
     // opener, which each calls.
+    using ImageOpener = std::function<Image()>;
     void eachImage(const std::vector<const ArchiveMember*>& images,
-                   const std::function<void(const ArchiveMember& member, const std::function<Image()>& open)>& each) const;
+                   const std::function<void(const ArchiveMember& member, const ImageOpener& open)>& each) const;
 
     // The name of a member among several: ARCHIVE/MEMBER.
     std::string nameOf(const ArchiveMember& member) const { return shown_ + "/" + member.path(); }

@@ -1,7 +1,8 @@
 // The one way into an image: the name resolved as the program resolves its
 // names (a name that leads into an archive: the member it names, or the
-// archive's one image, its bytes held; see archive_image.h), the file opened and looked at once (its identity, its length and
-// the layout that length says), and, for a mode that reads it whole, its
+// archive's one image, its bytes held; see archive_image.h), the file
+// opened and looked at once (its identity, its length and the layout that
+// length says), and, for a mode that reads it whole, its
 // bytes in one read into memory the loader keeps from one image to the
 // next. The screens read the image a sector per open instead
 // (Image::sectorsByOpen).

@@ -107,7 +107,8 @@ public:
             writeOutput(bytes);
             return true;
         };
-        if (const std::optional<Failure> failure = reportOf(glyphs_.encoding(), loader_, open, report_, image, pieces)) {
+        const std::optional<Failure> failure = reportOf(glyphs_.encoding(), loader_, open, report_, image, pieces);
+        if (failure) {
             fail(name, *failure);
             return;
         }

@@ -20,7 +20,8 @@ Step startViewer(Console& console, ViewerState& state, std::string_view commandL
     // from that ending.
     const std::string given(commandLine);
     const NameCandidates name = imageFileName(given);
-    const Text shown = archiveKindOfName(given) && archiveOperandOf(given) ? upperCase(cp437OfUtf8(given)) : name.shownName;
+    const bool archive = archiveKindOfName(given) && archiveOperandOf(given);
+    const Text shown = archive ? upperCase(cp437OfUtf8(given)) : name.shownName;
     const int extPos = static_cast<int>(shown.size()) - 3;
     state.displayName = displayNameOf(shown, extPos);
 
