@@ -2,6 +2,7 @@
 // read into held bytes.
 #include "disk/archive_image.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <memory>
@@ -69,11 +70,12 @@ ArchiveProblem notOneImage(const ArchiveScope& scope, std::string_view given) {
     return problem;
 }
 
-ListedArchive::ListedArchive(int folder, const std::string& entry, std::string shown, std::string path)
+ListedArchive::ListedArchive(int folder, const std::string& entry, std::string shown, std::string path,
+                             bool readAhead)
     : path_(std::move(path)), shown_(std::move(shown)) {
     fd_ = ::openat(folder, entry.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0) throw RunError(runErrorForErrno(FileOp::OpenForCheck, errno));
-    listing_ = listArchive(input());
+    listing_ = listArchive(input(), readAhead ? kHeldAhead : 0);
 }
 
 ListedArchive::~ListedArchive() {
@@ -109,14 +111,29 @@ ArchiveScope ListedArchive::scopeOf(std::string_view member) const {
     return scope;
 }
 
-Image ListedArchive::image(const ArchiveMember& member, std::string name, std::vector<uint8_t> room) const {
+Image ListedArchive::image(const ArchiveMember& member, std::string name, std::vector<uint8_t> room) {
     MemberBytes read;
-    if (member.kind == MemberKind::Image) read = readMember(input(), member, std::move(room));
+    if (const auto ahead = listing_.readAhead.find(member.places); ahead != listing_.readAhead.end())
+        read = std::move(ahead->second);
+    else if (member.kind == MemberKind::Image)
+        read = readMember(input(), member, std::move(room));
     return imageOf(member, std::move(name), read);
 }
 
 void ListedArchive::eachImage(const std::vector<const ArchiveMember*>& images,
-                              const std::function<void(const ArchiveMember& member, const ImageOpener& open)>& each) const {
+                              const std::function<void(const ArchiveMember& member, const ImageOpener& open)>& each) {
+    // Every image read while the members were listed: no second pass.
+    const bool allRead = std::all_of(images.begin(), images.end(), [&](const ArchiveMember* m) {
+        return listing_.readAhead.count(m->places) > 0;
+    });
+    if (allRead) {
+        for (const ArchiveMember* member : images) {
+            MemberBytes& read = listing_.readAhead[member->places];
+            each(*member, [&] { return imageOf(*member, nameOf(*member), read); });
+        }
+        return;
+    }
+    listing_.readAhead.clear();
     readMembers(input(), images, kHeldAhead, [&](size_t i, MemberBytes& read) {
         const ArchiveMember& member = *images[i];
         each(member, [&] { return imageOf(member, nameOf(member), read); });

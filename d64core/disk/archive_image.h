@@ -62,8 +62,10 @@ class ListedArchive {
 public:
     // The entry `entry` of the folder open at `folder`, known as `shown`
     // (the images' paths: `path`). A file that cannot be opened is a
-    // RunError as for an image file.
-    ListedArchive(int folder, const std::string& entry, std::string shown, std::string path);
+    // RunError as for an image file. readAhead: the images are to be read
+    // (rather than one member named), those that fit in kHeldAhead bytes
+    // while the members are listed.
+    ListedArchive(int folder, const std::string& entry, std::string shown, std::string path, bool readAhead = false);
     ~ListedArchive();
     ListedArchive(const ListedArchive&) = delete;
     ListedArchive& operator=(const ListedArchive&) = delete;
@@ -83,7 +85,7 @@ public:
     // their length (none for a member that is no image or is too long). A
     // member that cannot be read is an ArchiveProblem; room: as
     // readMember's.
-    Image image(const ArchiveMember& member, std::string name, std::vector<uint8_t> room = {}) const;
+    Image image(const ArchiveMember& member, std::string name, std::vector<uint8_t> room = {});
 
     // Each of the images, in turn, as `each` names them (an image the
     // loader's image() would give), in as few passes over the archive as
@@ -92,7 +94,7 @@ public:
     // opener, which each calls.
     using ImageOpener = std::function<Image()>;
     void eachImage(const std::vector<const ArchiveMember*>& images,
-                   const std::function<void(const ArchiveMember& member, const ImageOpener& open)>& each) const;
+                   const std::function<void(const ArchiveMember& member, const ImageOpener& open)>& each);
 
     // The name of a member among several: ARCHIVE/MEMBER.
     std::string nameOf(const ArchiveMember& member) const { return shown_ + "/" + member.path(); }
@@ -106,5 +108,5 @@ private:
     int fd_ = -1;
     std::string path_;
     std::string shown_;
-    ArchiveListing listing_;
+    ArchiveListing listing_;  // its readAhead handed over as it is used
 };

@@ -148,12 +148,21 @@ std::string walkInput(const ArchiveInput& input, MemberVisitor& visitor) {
 
 class Lister : public MemberVisitor {
 public:
+    explicit Lister(int64_t readAhead) : room_(readAhead) {}
     bool enters(const ArchiveMember&) override { return true; }
-    bool visit(const ArchiveMember& member, const MemberData&) override {
+    bool visit(const ArchiveMember& member, const MemberData& data) override {
         members.push_back(member);
+        if (member.kind == MemberKind::Image && room_ >= kLargestImageLength + 1) {
+            MemberBytes& bytes = readAhead[member.places] = data.read({});
+            room_ -= std::max<int64_t>(static_cast<int64_t>(bytes.bytes.capacity()), 1);
+        }
         return true;
     }
     std::vector<ArchiveMember> members;
+    std::map<std::vector<uint32_t>, MemberBytes> readAhead;
+
+private:
+    int64_t room_;
 };
 
 // Whether the member lies on the way to target (or is it).
@@ -281,10 +290,11 @@ int ArchiveListing::imageCount() const {
 
 std::string walkArchive(const ArchiveInput& input, MemberVisitor& visitor) { return walkInput(input, visitor); }
 
-ArchiveListing listArchive(const ArchiveInput& input) {
-    Lister lister;
+ArchiveListing listArchive(const ArchiveInput& input, int64_t readAhead) {
+    Lister lister(readAhead);
     ArchiveListing listing;
     listing.failure = walkInput(input, lister);
+    listing.readAhead = std::move(lister.readAhead);
     std::vector<std::string> paths;
     paths.reserve(lister.members.size());
     for (const ArchiveMember& m : lister.members) paths.push_back(m.path());

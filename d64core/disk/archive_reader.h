@@ -70,18 +70,6 @@ struct ArchiveMember {
     bool namable() const;
 };
 
-// Every member of an archive and of the archives inside it, in the byte
-// order of their paths (members of the same path in the order stored).
-struct ArchiveListing {
-    std::vector<ArchiveMember> members;
-    // The named archive's own list cannot be read: libarchive's reason.
-    std::string failure;
-
-    int imageCount() const;
-};
-
-ArchiveListing listArchive(const ArchiveInput& input);
-
 enum class MemberRead : uint8_t {
     Bytes,     // the member's bytes, all of them
     TooLong,   // longer than the longest image: no image
@@ -94,6 +82,25 @@ struct MemberBytes {
     std::vector<uint8_t> bytes;
     std::string reason;  // Failed: libarchive's message
 };
+
+// Every member of an archive and of the archives inside it, in the byte
+// order of their paths (members of the same path in the order stored).
+struct ArchiveListing {
+    std::vector<ArchiveMember> members;
+    // The named archive's own list cannot be read: libarchive's reason.
+    std::string failure;
+    // The bytes of images read on the way (see listArchive), by their
+    // places.
+    std::map<std::vector<uint32_t>, MemberBytes> readAhead;
+
+    int imageCount() const;
+};
+
+// readAhead: how many bytes of the images met on the way to read and keep,
+// so that a small archive is read in one pass (each image that fits is
+// kept, as readMember reads it).
+ArchiveListing listArchive(const ArchiveInput& input, int64_t readAhead = 0);
+
 
 // The bytes of one member of a listing of the same input, decompressed to
 // at most kLargestImageLength + 1 bytes. room: a vector to read into, whose

@@ -15,7 +15,7 @@ Image ImageLoader::load(const std::string& given, ImageName form, ImageAccess ac
 }
 
 Image ImageLoader::loadInArchive(const ArchiveOperand& inside, const std::string& given) {
-    const ListedArchive archive(AT_FDCWD, inside.file, inside.shown, inside.file);
+    ListedArchive archive(AT_FDCWD, inside.file, inside.shown, inside.file);
     const ArchiveScope scope = archive.scopeOf(inside.member);
     if (scope.named) return archive.image(*scope.named, given);
     if (scope.images.size() == 1 && scope.failure.empty()) return archive.image(*scope.images.front(), given);

@@ -121,7 +121,7 @@ public:
     // an archive of one image, or the member named, under the name given.
     void archive(const std::string& name, const ArchiveOperand& inside) {
         const std::optional<Failure> failure = failureOf(glyphs_.encoding(), [&] {
-            const ListedArchive archive(AT_FDCWD, inside.file, inside.shown, inside.file);
+            ListedArchive archive(AT_FDCWD, inside.file, inside.shown, inside.file, true);
             const ArchiveScope scope = archive.scopeOf(inside.member);
             const ArchiveMember* one = scope.named;
             if (!one && scope.images.size() == 1 && scope.failure.empty()) one = scope.images.front();
@@ -138,7 +138,7 @@ public:
     // read.
     void archiveBelow(int folder, const std::string& entry, const std::string& path) {
         const std::optional<Failure> failure = failureOf(glyphs_.encoding(), [&] {
-            const ListedArchive archive(folder, entry, path, path);
+            ListedArchive archive(folder, entry, path, path, true);
             const ArchiveScope scope = archive.scopeOf("");
             images(archive, scope.images);
         });
@@ -153,12 +153,12 @@ public:
     int status() const { return failed_ ? kExitFailure : problems_ ? kExitMapProblems : kExitSuccess; }
 
 private:
-    void member(const ListedArchive& archive, const ArchiveMember& member, const std::string& name) {
+    void member(ListedArchive& archive, const ArchiveMember& member, const std::string& name) {
         image(name, [&](ImageLoader&) { return archive.image(member, name); });
     }
 
     // Each image of the archive, then the failure of its list, if any.
-    void images(const ListedArchive& archive, const std::vector<const ArchiveMember*>& members) {
+    void images(ListedArchive& archive, const std::vector<const ArchiveMember*>& members) {
         archive.eachImage(members, [&](const ArchiveMember& m, const std::function<Image()>& open) {
             image(archive.nameOf(m), [&](ImageLoader&) { return open(); });
         });
