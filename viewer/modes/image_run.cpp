@@ -2,6 +2,7 @@
 #include "modes/image_run.h"
 
 #include <cstring>
+#include <malloc.h>
 #include <unistd.h>
 
 #include "host/command_tail.h"
@@ -216,6 +217,11 @@ int refuseUnviewable(const std::string& name, const Glyphs& glyphs) {
 
 int reportImages(std::span<const std::string> names, const Glyphs& glyphs,
                  const std::function<ImageReport(NamedImage& image)>& report, const RunForm& form) {
+    // The members of archives come a held image of up to 193 KiB at a time:
+    // from the heap, which keeps what is freed for the next, rather than
+    // grown, trimmed and faulted in page by page again for each.
+    mallopt(M_MMAP_THRESHOLD, 4 << 20);
+    mallopt(M_TRIM_THRESHOLD, 16 << 20);
     const bool several = names.size() > 1 || (form.recursive && !names.empty() && isFolder(names.front()));
     ImageRun run(glyphs, report, form, several);
     for (const std::string& name : names) {
