@@ -81,7 +81,8 @@ package: build
 # files that fill a disk, a new disk, one file beside 5000 others) against
 # the least a whole-image write costs; peak memory of each
 # program; system calls per key (strace); a folder of 10,000 images
-# catalogued as JSON (and hashed) against reading them; the images inside
+# catalogued as JSON (and hashed) against reading them; a folder of 1,000
+# G64 dumps catalogued as JSON against reading them; the images inside
 # 10,000 zips and inside 7z and tar.gz sets against libarchive's floor; the
 # pure parts.
 bench:
@@ -100,6 +101,8 @@ bench:
 	LC_ALL=C.UTF-8 $(BENCH_BUILD)/bin/write_cost $(BENCH_BUILD)/bin/lodek $(BENCH_BUILD)/bin/write_floor
 	LC_ALL=C.UTF-8 $(BENCH_BUILD)/bin/key_syscalls $(BENCH_BUILD)/bin/tavik
 	LC_ALL=C.UTF-8 $(BENCH_BUILD)/bin/scan_cost $(BENCH_BUILD)/bin/tavik $(BENCH_BUILD)/bin/scan_floor \
+	  $(BENCH_BUILD)/bin/peak_rss
+	LC_ALL=C.UTF-8 $(BENCH_BUILD)/bin/gcr_scan_cost $(BENCH_BUILD)/bin/tavik $(BENCH_BUILD)/bin/gcr_floor \
 	  $(BENCH_BUILD)/bin/peak_rss
 	LC_ALL=C.UTF-8 $(BENCH_BUILD)/bin/archive_cost $(BENCH_BUILD)/bin/tavik $(BENCH_BUILD)/bin/archive_floor \
 	  $(BENCH_BUILD)/bin/peak_rss

@@ -1,12 +1,12 @@
 # bash completion for tavik, zanto and flawmark: their options, and for the
-# image an image file (a name ending in .d64, in any case) or a folder; for
-# tavik, which reads images inside archives, also an archive.
+# image an image file (a name ending in .d64 or .g64, in any case) or a
+# folder; for tavik, which reads images inside archives, also an archive.
 _d64tools() {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
     local options i
     case ${COMP_WORDS[0]##*/} in
     tavik)
-        options="--list -l --map -m --extract -x --directory -C --force --to-stdout -O --verbose -v"
+        options="--list -l --map -m --extract -x --directory -C --force --to-stdout -O --verbose -v --to-d64"
         options+=" --basic -b --text -t --disassemble -d --start"
         options+=" --charset --color --json --hash --recursive -r --help -h --version"
         ;;
@@ -42,8 +42,8 @@ _d64tools() {
         mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
         return 0
     fi
-    local images='\.d64$'
-    [[ ${COMP_WORDS[0]##*/} == tavik ]] && images='\.(d64|zip|7z|tar|tgz|gz|bz2|xz|zst)$'
+    local images='\.[dg]64$'
+    [[ ${COMP_WORDS[0]##*/} == tavik ]] && images='\.([dg]64|zip|7z|tar|tgz|gz|bz2|xz|zst)$'
     compopt -o filenames 2>/dev/null
     mapfile -t COMPREPLY < <(compgen -d -- "$cur"; compgen -f -- "$cur" | grep -iE "$images")
 }

@@ -43,7 +43,14 @@ public:
             if (!inside->member.empty()) throw RunError(RunErrorCode::FileNotFound);
             refuse();
         }
-        writer_.emplace(ImageLoader().load(std::string(commandLine_), ImageName::D64Added).checked());
+        {
+            const Image image = ImageLoader().load(std::string(commandLine_), ImageName::D64Added);
+            if (image.gcrDump) {
+                c_.putLine(dumpRefusal(fileName.shownName));
+                refuse();
+            }
+            writer_.emplace(image.checked());
+        }
         {
             const std::optional<ImageWriter::Opened> image = writer_->open();
             if (!image || !image->layout) refuse();

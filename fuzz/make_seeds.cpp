@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "g64_writer.h"
 #include "image_builder.h"
 
 namespace {
@@ -48,8 +49,26 @@ void programSeed(const std::string& dir, const std::string& name, uint8_t select
     std::fclose(f);
 }
 
+// A small G64 dump of the standard disk: its table of two entries, track 1
+// alone, cut short.
+std::string smallDump() {
+    return G64Writer(standardDisk().bytes()).entries(2).bytes().substr(0, 520);
+}
+
+// Seeds of the programs' target on a dump: the bytes after its signature.
+void programDumpSeed(const std::string& dir, const std::string& name, uint8_t select, const std::string& keys) {
+    std::string bytes{static_cast<char>(select), static_cast<char>(keys.size())};
+    bytes += keys + smallDump().substr(8);
+    FILE* f = std::fopen((dir + "/" + name).c_str(), "wb");
+    if (!f) return;
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
 int programSeeds(const std::string& dir) {
-    enum : uint8_t { kTavik = 0, kZanto = 1, kFlawmark = 2, kZantoAsks = 3, kPipe = 4, kPerson = 8, kWithBlock = 16 };
+    enum : uint8_t {
+        kTavik = 0, kZanto = 1, kFlawmark = 2, kZantoAsks = 3, kPipe = 4, kPerson = 8, kWithBlock = 16, kDump = 48
+    };
     const std::string left = "\x1b[D", home = "\x1b[H", end = "\x1b[F", wordLeft = "\x1b[1;5D", del = "\x1b[3~",
                       ins = "\x1b[2~", ctrlEnd = "\x1b[1;5F";
     programSeed(dir, "tavik-walk", kTavik, "\x1b[B\rNNP+-S\x1b[A\rg+-NG20\r3\rQ");
@@ -63,6 +82,9 @@ int programSeeds(const std::string& dir) {
     programSeed(dir, "flawmark-mark", kFlawmark, "18\r23\r");
     programSeed(dir, "flawmark-block", kFlawmark | kWithBlock | kPipe, "2\n21\n");
     programSeed(dir, "flawmark-report", kFlawmark | kPerson, "40000\r1\r ");
+    programDumpSeed(dir, "tavik-dump", kTavik | kDump, "\rNg+G1\r3\rQ");
+    programDumpSeed(dir, "zanto-dump", kZanto | kDump, "Games 1\r");
+    programDumpSeed(dir, "flawmark-dump", kFlawmark | kDump, "18\r23\r");
     return 0;
 }
 
@@ -131,5 +153,11 @@ int main(int argc, char** argv) {
 
     seed(dir, "short-image", "Q", standardDisk().bytes().substr(0, 100000));
     seed(dir, "empty-image", "", "");
+    // G64 dumps: a few tracks of the standard disk, and one cut short.
+    G64Writer dump(standardDisk().bytes());
+    for (int track = 1; track <= 35; ++track)
+        if (track != 1 && track != 18) dump.absent(2 * (track - 1));
+    seed(dir, "g64-dump", walk, dump.bytes());
+    seed(dir, "g64-short", "Q", smallDump());
     return 0;
 }

@@ -4,9 +4,10 @@
 //   input: byte 0 selects (bits 0-1: tavik, zanto, flawmark, or zanto asking
 //   for the path; bit 2: the keys come from a pipe, not a terminal; bit 3:
 //   a person's keyboard and screen; bits 4-5: the image's length: plain,
-//   with an error block, 1000 bytes, plain); byte 1 = n, the number of key
-//   bytes; then n key bytes; then up to 512 bytes laid over the header
-//   sector and the first directory sector of a blank image.
+//   with an error block, 1000 bytes, or a G64 dump); byte 1 = n, the number
+//   of key bytes; then n key bytes; then up to 512 bytes laid over the
+//   header sector and the first directory sector of a blank image, or, for
+//   a dump, following its signature.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -108,6 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string image(static_cast<size_t>(lengths[(select >> 4) & 3]), '\0');
     const auto headerAt = static_cast<size_t>(kStandardDisk.headerPosition() - 1);
     if (image.size() > headerAt) image.replace(headerAt, std::min(over.size(), image.size() - headerAt), over);
+    if (((select >> 4) & 3) == 3) image = "GCR-1541" + over;
     const std::string name = folder() + "/FUZZ";
     const std::string path = name + ".D64";
     FILE* f = std::fopen(path.c_str(), "wb");
@@ -148,6 +150,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (image.size() == static_cast<size_t>(kStandardDisk.errorBlockLength()))
             allowed = allowed || changedOnlyIn(image, after, blockAt, image.size());
     }
+    // A dump is never changed.
+    if (((select >> 4) & 3) == 3) allowed = after == image;
     if (!allowed) std::abort();
     return 0;
 }

@@ -90,6 +90,7 @@ public:
             Image image = ImageLoader().load(given, ImageName::AsGiven);
             image_ = image.checked();
             layout_ = inside ? std::nullopt : image.layout;
+            dump_ = image.gcrDump;
             file_ = std::move(image.file);
         });
         // A file that could not be opened fails here, as not open.
@@ -97,6 +98,10 @@ public:
         file_.close();
         // Every kind of image: 35 or 40 tracks, with an error block or
         // without (which is left as it is).
+        if (dump_) {
+            c_.putLine(dumpRefusal(cp437OfUtf8(given)));
+            layout_.reset();
+        }
         if (!layout_) {
             c_.newLine();
             c_.putLine("Invalid Disk Image OR a Disk Image with more than 35 tracks or GCR Encoded.");
@@ -194,6 +199,7 @@ private:
     bool lostCharacter_ = false;
     int32_t length_ = 0;
     std::optional<ImageLayout> layout_;  // the one the loader found for the image's length
+    bool dump_ = false;                  // a G64 dump, never changed
     std::array<uint8_t, kNameLength> name_{};
 };
 

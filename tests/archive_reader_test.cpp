@@ -100,7 +100,8 @@ TEST(ArchiveNames, KindsAndImagesByTheirEndings) {
         {"GAME.D64", std::nullopt, true},           {"game.d64x", std::nullopt, false},
         {"d64", std::nullopt, false},               {"game.zip.d64", std::nullopt, true},
         {"set.rar", std::nullopt, false},           {"game.d64.lz4", std::nullopt, false},
-        {"set.tar.lz", std::nullopt, false},        {"game.g64", std::nullopt, false},
+        {"set.tar.lz", std::nullopt, false},        {"game.g64", std::nullopt, true},
+        {"GAME.G64.gz", ArchiveKind::Gzip, true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(archiveKindOfName(c.name), c.kind) << c.name;

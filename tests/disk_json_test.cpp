@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <regex>
@@ -115,7 +116,7 @@ const ProblemCase kProblemCases[] = {
          img.setFree({18, 0}, true);
      },
      R"json([{"text": "1/2 in the chain of \"TWO\", free in the BAM", "kind": "freeInBam", "chain": "\"TWO\"",
-          "track": 1, "sector": 2},
+          "file": 1, "track": 1, "sector": 2},
          {"text": "18/0 in the chain of the header, free in the BAM", "kind": "freeInBam", "chain": "the header",
           "track": 18, "sector": 0}])json",
      {"[]", "[0]"}},
@@ -131,7 +132,8 @@ const ProblemCase kProblemCases[] = {
      },
      R"json([{"text": "the directory: chain loops at 18/1", "kind": "loop", "chain": "the directory", "track": 18,
           "sector": 1},
-         {"text": "\"TWO\": chain loops at 1/4", "kind": "loop", "chain": "\"TWO\"", "track": 1, "sector": 4}])json",
+         {"text": "\"TWO\": chain loops at 1/4", "kind": "loop", "chain": "\"TWO\"", "file": 1, "track": 1,
+          "sector": 4}])json",
      {"[]", "[1]"}},
     {"chains off the disk, and the block counts they leave",
      [](ImageBuilder& img) {
@@ -139,13 +141,13 @@ const ProblemCase kProblemCases[] = {
          img.addEntry(130, "GONE", {40, 1}, 1);
      },
      R"json([{"text": "\"ONE\": link at 1/0 leads off the disk to 1/21", "kind": "offDisk", "chain": "\"ONE\"",
-          "track": 1, "sector": 0, "to": {"track": 1, "sector": 21}},
+          "file": 0, "track": 1, "sector": 0, "to": {"track": 1, "sector": 21}},
          {"text": "\"GONE\": starts off the disk at 40/1", "kind": "startsOffDisk", "chain": "\"GONE\"",
-          "track": 40, "sector": 1},
+          "file": 2, "track": 40, "sector": 1},
          {"text": "\"ONE\": listed as 2 blocks, its chains hold 1", "kind": "blockCount", "chain": "\"ONE\"",
-          "listed": 2, "held": 1},
+          "file": 0, "listed": 2, "held": 1},
          {"text": "\"GONE\": listed as 1 block, its chains hold 0", "kind": "blockCount", "chain": "\"GONE\"",
-          "listed": 1, "held": 0},
+          "file": 2, "listed": 1, "held": 0},
          {"text": "1/1 marked used, in no chain", "kind": "usedUnowned", "track": 1, "sector": 1}])json",
      {"[0, 2]", "[]", "[1, 3]"}},
     {"stored errors crossed, the header's first",
@@ -156,7 +158,7 @@ const ProblemCase kProblemCases[] = {
      R"json([{"text": "the header: crosses stored error 23 at 18/0", "kind": "crossesError", "chain": "the header",
           "track": 18, "sector": 0, "error": 23},
          {"text": "\"TWO\": crosses stored error 29 at 1/3", "kind": "crossesError", "chain": "\"TWO\"",
-          "track": 1, "sector": 3, "error": 29}])json",
+          "file": 1, "track": 1, "sector": 3, "error": 29}])json",
      {"[]", "[1]"}},
     {"side sectors that run into another file",
      [](ImageBuilder& img) {
@@ -164,7 +166,7 @@ const ProblemCase kProblemCases[] = {
          linkTo(img, 1, 7, 1, 0);
      },
      R"json([{"text": "\"REL\": listed as 3 blocks, its chains hold 5", "kind": "blockCount", "chain": "\"REL\"",
-          "listed": 3, "held": 5},
+          "file": 2, "listed": 3, "held": 5},
          {"text": "1/0 in the chains of \"ONE\" and \"REL\" (side sectors)", "kind": "shared",
           "chains": ["\"ONE\"", "\"REL\" (side sectors)"], "track": 1, "sector": 0},
          {"text": "1/1 in the chains of \"ONE\" and \"REL\" (side sectors)", "kind": "shared",
@@ -197,6 +199,55 @@ TEST_F(DiskJson, EachProblemAsValuesInTheMapAndInItsFiles) {
         const json listing = objectOf({"--list", "--json", "damaged.d64"}, 0);
         EXPECT_EQ(listing["files"], map["files"]);
     }
+}
+
+// Two damaged files, a cross-link and names of control bytes: a problem of
+// a file's chain gives the file's index in "files"; its "chain" is the
+// quoted name of the lines, a dot for each byte 0 to 31, where the file's
+// "name"."text" shows the glyphs. --extract reports each file's problems
+// as the listing's object of it does, in text and in JSON.
+TEST_F(DiskJson, AProblemOfAFileGivesItsIndexInFiles) {
+    ImageBuilder img("CLEAN");
+    img.addFile({"\x01LOOP", 130, std::string(600, 'l'), {}, {}});  // 1/0 to 1/2
+    img.addFile({"OK", 130, std::string(300, 'o'), {}, {}});         // 1/3, 1/4
+    img.addFile({"\x1f" "ERR", 130, std::string(600, 'e'), {}, {}});  // 1/5 to 1/7
+    linkTo(img, 1, 2, 1, 1);
+    linkTo(img, 1, 6, 1, 4);
+    img.setErrorCode(1, 5, 5);
+    img.write("three.d64");
+    const json map = objectOf({"--map", "--json", "three.d64"}, 3);
+    std::vector<std::pair<std::string, int>> ofFiles;
+    for (const json& problem : map["problems"]) {
+        if (!problem.contains("file")) continue;
+        ofFiles.emplace_back(problem["kind"], problem["file"]);
+        const json& problems = map["files"][problem["file"].get<size_t>()]["problems"];
+        EXPECT_NE(std::find(problems.begin(), problems.end(), problem), problems.end()) << problem.dump();
+    }
+    EXPECT_EQ(ofFiles, (std::vector<std::pair<std::string, int>>{{"loop", 0}, {"crossesError", 2}}));
+    EXPECT_EQ(map["problems"][0]["chain"], "\".LOOP\"");
+    EXPECT_EQ(map["files"][0]["name"]["text"], "\u263aLOOP");
+    EXPECT_EQ(map["problems"][1]["chain"], "\".ERR\"");
+    EXPECT_EQ(map["files"][2]["name"]["text"], "\u25bcERR");
+    const std::vector<std::string> text = linesOf(runTavik({"--map", "three.d64"}).out);
+    for (const json& problem : map["problems"])
+        EXPECT_NE(std::find(text.begin(), text.end(), problem["text"]), text.end()) << problem["text"];
+
+    std::filesystem::create_directory("out");
+    const PlainRun extracted = runTavik({"--extract", "--json", "--charset=cp437", "-C", "out", "three.d64"});
+    EXPECT_EQ(extracted.status, 3);
+    const std::vector<json> objects = objectsOf(extracted.out);
+    ASSERT_EQ(objects.size(), 1u);
+    ASSERT_EQ(objects[0]["files"].size(), 3u);
+    std::string lines;
+    for (size_t f = 0; f < 3; ++f) {
+        json listed = map["files"][f]["problems"];
+        for (json& problem : listed) {
+            problem.erase("file");
+            lines += "tavik: three.d64: " + problem["text"].get<std::string>() + "\n";
+        }
+        EXPECT_EQ(objects[0]["files"][f]["problems"], listed) << f;
+    }
+    EXPECT_EQ(extracted.err, lines);
 }
 
 // The crafted disks: every entry on one chain, a directory over the whole
@@ -288,6 +339,7 @@ TEST_F(DiskJson, EveryFieldOfAListing) {
         {"schema", "d64tools/1"},
         {"image", "disk"},
         {"path", "disk.d64"},
+        {"format", "d64"},
         {"size", 174848},
         {"errorBlock", false},
         {"tracks", 35},

@@ -91,8 +91,13 @@ TEST_F(Extract, TypesNamesBytesProblemsAndStatus) {
          },
          {},
          {{"EVEN.prg", std::string(508, 'e')}, {"ZERO.prg", std::string(508, 'e')}, {"NOTHING.prg", ""}},
-         "",
-         0},
+         // The last sectors, linked in by hand, are neither counted nor
+         // marked used: the problems the listing shows of those files.
+         "tavik: game.d64: \"EVEN\": listed as 2 blocks, its chains hold 3\n"
+         "tavik: game.d64: 35/0 in the chain of \"EVEN\", free in the BAM\n"
+         "tavik: game.d64: \"ZERO\": listed as 2 blocks, its chains hold 3\n"
+         "tavik: game.d64: 35/1 in the chain of \"ZERO\", free in the BAM\n",
+         3},
         {"names that collide, hostile names",
          [&](ImageBuilder& b) {
              b.addFile({"SAME", 130, "1", {}, {}});
@@ -121,6 +126,7 @@ TEST_F(Extract, TypesNamesBytesProblemsAndStatus) {
           {"SCRATCHED.prg", std::string(10, 's')}},
          "tavik: game.d64: \"LOOP\": chain loops at 1/2\n"
          "tavik: game.d64: \"OFF\": link at 1/3 leads off the disk to 36/0\n"
+         "tavik: game.d64: \"OFF\": listed as 2 blocks, its chains hold 1\n"
          "tavik: game.d64: \"SCRATCHED\": crosses stored error 23 at 1/5\n",
          3},
         {"a folder in the way: never replaced, never the hint to --force",

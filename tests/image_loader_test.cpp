@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "g64_writer.h"
+#include "image_builder.h"
 #include "test_image.h"
 
 namespace {
@@ -122,6 +124,63 @@ TEST(ImageLoader, AnImageCutShortAfterItsLoadFailsToReadWhole) {
     Image image = loader.load(path);
     ASSERT_EQ(::truncate(path.c_str(), kPlainLength - 1), 0);
     EXPECT_EQ(runErrorOf([&] { loader.readWhole(image); }), 62);
+}
+
+}  // namespace
+
+namespace {
+
+// A G64 dump is found by its signature in a file of no D64's length,
+// whatever its name, and decoded once: its D64 bytes held (an error block
+// behind them where a sector has an error), the dump itself what --hash
+// hashes, its tracks' facts kept; opened for writing it is only named a
+// dump; refused (a version other than 0) it has no layout.
+TEST(ImageLoader, AG64DumpIsDecodedIntoHeldD64Bytes) {
+    ImageBuilder disk("DUMP", "DU");
+    disk.addFile({"FILE", 130, std::string(600, 'x'), {}, {}});
+    const std::string plain = disk.bytes();
+    TempDir dir;
+    ImageLoader loader;
+    struct Case {
+        const char* name;
+        std::string dump;
+        bool errorBlock;
+    };
+    const Case cases[] = {
+        {"clean.g64", G64Writer(plain).bytes(), false},
+        {"faulty.d64", G64Writer(plain).plant({1, 0}, SectorFault::DataByte).bytes(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file(c.name);
+        writeFile(path, c.dump);
+        Image image = loader.load(path);
+        ASSERT_TRUE(image.layout);
+        EXPECT_TRUE(image.gcrDump);
+        EXPECT_EQ(image.formatName(), "g64");
+        EXPECT_EQ(image.layout->errorBlock, c.errorBlock);
+        EXPECT_EQ(image.length, static_cast<int32_t>(c.dump.size()));
+        ASSERT_TRUE(image.gcrTracks);
+        EXPECT_EQ(image.gcrTracks->size(), 35u);
+        const std::span<const uint8_t> bytes = loader.readWhole(image);
+        EXPECT_EQ(bytes.size(), c.errorBlock ? 175531u : 174848u);
+        // Every sector as written but 1/0, which the fault changed.
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data()) + 256, 174848 - 256), plain.substr(256));
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(image.fileBytes.data()), image.fileBytes.size()), c.dump);
+        if (c.errorBlock) {
+            EXPECT_EQ(bytes[174848], 5);  // 23, DATA CHECKSUM
+        }
+        EXPECT_EQ(image.sectorsByOpen().sector(18, 0), ImageBytes(bytes, kStandardDisk).sector(18, 0));
+        Image forWriting = loader.load(path, ImageAccess::ReadWrite);
+        EXPECT_TRUE(forWriting.gcrDump);
+        EXPECT_FALSE(forWriting.layout);
+    }
+    std::string refused = G64Writer(plain).bytes();
+    refused[8] = 1;
+    writeFile(dir.file("v1.g64"), refused);
+    const Image image = loader.load(dir.file("v1.g64"));
+    EXPECT_TRUE(image.gcrDump);
+    EXPECT_FALSE(image.layout);
 }
 
 }  // namespace

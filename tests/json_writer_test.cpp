@@ -90,10 +90,9 @@ TEST(JsonWriter, EveryByteInANameAsNlohmannWritesIt) {
         const std::string line = written(name);
         ASSERT_EQ(line, dumped(name));
         const Json back = Json::parse(line);
-        // Valid UTF-8 comes back as it went in.
-        if (validUtf8(name) == name) {
-            EXPECT_EQ(back, name);
-        }
+        // Valid UTF-8 comes back as it went in, broken UTF-8 with the
+        // U+FFFDs that validUtf8 puts in (as it does for an image's name).
+        EXPECT_EQ(back, validUtf8(name));
     }
 }
 

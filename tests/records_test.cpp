@@ -196,12 +196,12 @@ TEST(ErrorCodes, TextsOfTheStoredCodes) {
                  {3, "21, NO SYNC"},
                  {4, "22, NO DATA"},
                  {5, "23, DATA CHECKSUM"},
+                 {6, "24, BYTE DECODING"},
                  {7, "25, VERIFY ERROR"},
                  {8, "26, WRITE PROTECT"},
                  {9, "27, HDR CHECKSUM"},
                  {11, "29, ID MISMATCH"},
                  {0, ""},
-                 {6, ""},
                  {10, ""},
                  {12, ""},
                  {255, ""}};

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -39,3 +40,8 @@ struct CheckedEdit {
 
 // The edit made on a copy of before, and checked; EditFailure goes through.
 CheckedEdit checkEdit(const DiskImage& before, const ImageEdit& edit, const CheckRules& rules);
+// The same made on image, whose bytes are before's until the edit; before
+// stays as it is (the image file's own bytes), so that no second copy of
+// the image is made.
+CheckedEdit checkEdit(std::span<const uint8_t> before, DiskImage image, const ImageEdit& edit,
+                      const CheckRules& rules);

@@ -45,8 +45,10 @@ bool isDamage(const DiskProblem& problem) {
 
 }  // namespace
 
-ImageMap mapOf(const DiskImage& image, Charset charset) {
-    ImageMap out{mapDisk(image.bytes(), image.format()), charset, {}};
+ImageMap mapOf(const DiskImage& image, Charset charset) { return mapOf(image, image.bytes(), charset); }
+
+ImageMap mapOf(const DiskImage& image, std::span<const uint8_t> bytes, Charset charset) {
+    ImageMap out{mapDisk(bytes, image.format()), charset, {}};
     for (const ListedEntry& listed : readDirectory(image).entries) out.fileStarts.push_back(listed.entry.first);
     return out;
 }

@@ -2,6 +2,7 @@
 // stops a write unless forced, and the problems a write would bring.
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "host/charsets.h"
@@ -17,6 +18,9 @@ struct ImageMap {
     std::vector<TrackSector> fileStarts;
 };
 ImageMap mapOf(const DiskImage& image, Charset charset);
+// The same of bytes that hold what image holds now and outlive the map
+// (image may change afterwards).
+ImageMap mapOf(const DiskImage& image, std::span<const uint8_t> bytes, Charset charset);
 
 // The lines of the problems that make an image too damaged to write to
 // unless forced: a sector in two chains, a chain that loops, leads off the

@@ -1,25 +1,28 @@
-// The whole-image write: the lock and its check, the temporary file (unnamed
-// through O_TMPFILE and linkat where the file system has them), the syncs,
-// the rename, and the signal handlers that remove a named temporary file.
+// The whole-image write: the lock and its check, the bytes read (mapped),
+// the temporary file (unnamed through O_TMPFILE and linkat where the file
+// system has them, on the steps that the whole-file writer takes too), the
+// syncs, the rename.
 #include "image_replace.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
-#include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <utility>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include "disk/disk_format.h"
+#include "host/ending_signals.h"
 #include "host/run_error.h"
+#include "host/temporary_files.h"
 
 namespace {
 
@@ -37,70 +40,6 @@ std::string baseOf(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
-
-// The temporary file's name while it has one, for the signal handlers,
-// which can only read what was set before they run.
-struct PendingName {
-    volatile sig_atomic_t active = 0;
-    volatile sig_atomic_t folder = -1;
-    char name[NAME_MAX + 1] = {};
-};
-PendingName gPending;
-
-void removePendingAndEnd(int sig) {
-    if (gPending.active) ::unlinkat(gPending.folder, gPending.name, 0);
-    ::signal(sig, SIG_DFL);
-    ::raise(sig);
-}
-
-// While a temporary file has a name: every signal whose default action
-// ends the program removes it first (a signal the caller ignored stays
-// ignored); the handlers that were there before come back afterwards.
-class RemovedOnSignals {
-public:
-    RemovedOnSignals() {
-        for (int sig = 1; sig <= SIGRTMAX && count_ < kMost; ++sig) {
-            if (!endsTheProgram(sig)) continue;
-            struct sigaction old{};
-            if (::sigaction(sig, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
-            struct sigaction sa{};
-            sigfillset(&sa.sa_mask);
-            sa.sa_handler = removePendingAndEnd;
-            if (::sigaction(sig, &sa, nullptr) == 0) saved_[count_++] = {sig, old};
-        }
-    }
-    ~RemovedOnSignals() {
-        for (int i = 0; i < count_; ++i) ::sigaction(saved_[i].sig, &saved_[i].action, nullptr);
-    }
-    RemovedOnSignals(const RemovedOnSignals&) = delete;
-    RemovedOnSignals& operator=(const RemovedOnSignals&) = delete;
-
-private:
-    // The signals whose default action is to end the process (with or
-    // without a core dump); the stops, SIGCHLD, SIGCONT, SIGURG and
-    // SIGWINCH are not, and SIGKILL cannot be caught.
-    static bool endsTheProgram(int sig) {
-        switch (sig) {
-        case SIGKILL:
-        case SIGSTOP:
-        case SIGTSTP:
-        case SIGTTIN:
-        case SIGTTOU:
-        case SIGCHLD:
-        case SIGCONT:
-        case SIGURG:
-        case SIGWINCH: return false;
-        default: return sig < 32 || sig >= SIGRTMIN;
-        }
-    }
-    static constexpr int kMost = 64;
-    struct Saved {
-        int sig;
-        struct sigaction action;
-    };
-    Saved saved_[kMost]{};
-    int count_ = 0;
-};
 
 // ".NAME.lodek-XXXXXX": hidden, never ending in ".d64", within a name's
 // length limit.
@@ -127,15 +66,17 @@ struct KeptAttributes {
 
 // The new image's bytes in a file of the folder, synced: unnamed (O_TMPFILE)
 // until it is put in place where the file system allows, else under a
-// temporary name from the start. Closed, and removed where it has a name,
-// when it is not put in place.
+// temporary name from the start, held so that every ending signal removes
+// it. Closed, and removed where it has a name, when it is not put in place.
 class TemporaryFile {
 public:
     TemporaryFile(int folder, std::string finalName, std::span<const uint8_t> bytes,
                   std::optional<KeptAttributes> keep)
-        : folder_(folder), finalName_(std::move(finalName)), bytes_(bytes), keep_(keep) {
+        : files_(folder, [finalName] { return temporaryName(finalName); }), finalName_(std::move(finalName)),
+          bytes_(bytes), keep_(keep) {
+        removeHeldNameOnEndingSignals();
         try {
-            fd_ = ::openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+            fd_ = files_.openUnnamed();
             if (fd_ < 0) {
                 const int error = errno;
                 if (isRefusal(error)) failToCreate(error);
@@ -155,27 +96,29 @@ public:
     // In the place of the file of the final name (rename).
     void replace() {
         if (name_.empty()) nameUnnamed();
-        if (::renameat(folder_, name_.c_str(), folder_, finalName_.c_str()) != 0)
-            fail("cannot put the new image in place: " + reason(errno));
-        forgetName();
+        if (const int error = files_.renameHeld(name_, finalName_.c_str(), 0))
+            fail("cannot put the new image in place: " + reason(error));
+        name_.clear();
     }
 
     // Under the final name, which must be free.
     void createAtName() {
         if (name_.empty()) {
-            if (linkUnnamed(finalName_)) return;
-            if (errno == EEXIST) failExists();
-            if (!linkUnavailable(errno)) fail("cannot put the new image in place: " + reason(errno));
+            const int error = files_.linkUnnamed(fd_, finalName_.c_str());
+            if (error == 0) return;
+            if (error == EEXIST) failExists();
+            if (!linkUnavailable(error)) fail("cannot put the new image in place: " + reason(error));
             remake();
         }
-        if (::renameat2(folder_, name_.c_str(), folder_, finalName_.c_str(), RENAME_NOREPLACE) == 0) {
-            forgetName();
+        const int error = files_.renameHeld(name_, finalName_.c_str(), RENAME_NOREPLACE);
+        if (error == 0) {
+            name_.clear();
             return;
         }
-        if (errno == EEXIST) failExists();
+        if (error == EEXIST) failExists();
         // A file system without the flag: a new link fails as well where
         // the name is taken.
-        if (::linkat(folder_, name_.c_str(), folder_, finalName_.c_str(), 0) != 0) {
+        if (::linkat(files_.folder(), name_.c_str(), files_.folder(), finalName_.c_str(), 0) != 0) {
             if (errno == EEXIST) failExists();
             fail("cannot put the new image in place: " + reason(errno));
         }
@@ -202,15 +145,12 @@ private:
     [[noreturn]] static void failExists() { fail("exists (use --force to replace it)"); }
 
     void createNamed() {
-        for (int tries = 0; tries < 100; ++tries) {
-            setName(temporaryName(finalName_));
-            fd_ = ::openat(folder_, name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd_ >= 0) return;
+        fd_ = files_.createHeld(name_, true);
+        if (fd_ < 0) {
             const int error = errno;
-            forgetName();
-            if (error != EEXIST) failToCreate(error);
+            name_.clear();
+            failToCreate(error);
         }
-        failToCreate(EEXIST);
     }
 
     // Where linking the unnamed file fails (no /proc, a file system that
@@ -242,58 +182,28 @@ private:
         if (::fsync(fd_) != 0) fail("cannot write the new image: " + reason(errno));
     }
 
-    bool linkUnnamed(const std::string& name) {
-        char self[64];
-        std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd_);
-        return ::linkat(AT_FDCWD, self, folder_, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
-    }
-
     void nameUnnamed() {
-        for (int tries = 0; tries < 100; ++tries) {
-            setName(temporaryName(finalName_));
-            if (linkUnnamed(name_)) return;
-            const int error = errno;
-            forgetName();
-            if (error == EEXIST) continue;
-            if (!linkUnavailable(error)) fail("cannot put the new image in place: " + reason(error));
-            break;
-        }
-        remake();
-    }
-
-    void setName(const std::string& name) {
-        if (!signals_) signals_.emplace();
-        name_ = name;
-        std::snprintf(gPending.name, sizeof gPending.name, "%s", name_.c_str());
-        gPending.folder = folder_;
-        gPending.active = 1;
-    }
-
-    void forgetName() {
-        gPending.active = 0;
+        const int error = files_.linkUnnamedHeld(fd_, name_);
+        if (error == 0) return;
         name_.clear();
-        signals_.reset();
+        if (!linkUnavailable(error)) fail("cannot put the new image in place: " + reason(error));
+        remake();
     }
 
     void release() {
         if (fd_ >= 0) ::close(fd_);
         fd_ = -1;
-        removeName();
-    }
-
-    void removeName() {
         if (name_.empty()) return;
-        ::unlinkat(folder_, name_.c_str(), 0);
-        forgetName();
+        files_.removeHeld(name_);
+        name_.clear();
     }
 
-    int folder_;
+    TemporaryFiles files_;
     std::string finalName_;
     std::span<const uint8_t> bytes_;
     std::optional<KeptAttributes> keep_;
     int fd_ = -1;
     std::string name_;  // empty while it has none
-    std::optional<RemovedOnSignals> signals_;
 };
 
 // The folder a file is put into, opened once.
@@ -371,24 +281,49 @@ void openRegular(BinaryFile& file, const std::string& path) {
     }
 }
 
+}  // namespace
+
+ReplaceableImage::HeldBytes& ReplaceableImage::HeldBytes::operator=(HeldBytes&& other) noexcept {
+    if (this == &other) return *this;
+    if (mapped_) ::munmap(const_cast<uint8_t*>(mapped_), mappedLength_);
+    read_ = std::move(other.read_);
+    mapped_ = std::exchange(other.mapped_, nullptr);
+    mappedLength_ = std::exchange(other.mappedLength_, 0);
+    return *this;
+}
+
+ReplaceableImage::HeldBytes::~HeldBytes() {
+    if (mapped_) ::munmap(const_cast<uint8_t*>(mapped_), mappedLength_);
+}
+
 // The file's bytes where its length is an image's; none for any other.
-std::vector<uint8_t> imageBytesOf(BinaryFile& file, FileIdentity& identity, int32_t& length) {
-    std::vector<uint8_t> bytes;
+// Mapped from the open file (the same file, opened again for the map), else
+// read.
+ReplaceableImage::HeldBytes ReplaceableImage::imageBytesOf(const std::string& path, BinaryFile& file,
+                                                           FileIdentity& identity, int32_t& length) {
     try {
         const BinaryFile::Status status = file.status();
         identity = status.identity;
         length = status.length;
-        if (imageLayoutOf(status.length)) {
-            bytes.resize(static_cast<size_t>(status.length));
-            file.readInto(1, bytes.data(), bytes.size());
+        if (!imageLayoutOf(status.length)) return {};
+        const size_t n = static_cast<size_t>(status.length);
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat st;
+        if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_dev == identity.device && st.st_ino == identity.inode &&
+            static_cast<size_t>(st.st_size) == n) {
+            void* at = ::mmap(nullptr, n, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+            ::close(fd);
+            if (at != MAP_FAILED) return HeldBytes(static_cast<const uint8_t*>(at), n);
+        } else if (fd >= 0) {
+            ::close(fd);
         }
+        std::vector<uint8_t> bytes(n);
+        file.readInto(1, bytes.data(), bytes.size());
+        return HeldBytes(std::move(bytes));
     } catch (const RunError& error) {
         fail(std::string(error.message()));
     }
-    return bytes;
 }
-
-}  // namespace
 
 ReplaceableImage ReplaceableImage::openUnlocked(const std::string& path, bool checked) {
     ReplaceableImage image;
@@ -399,7 +334,7 @@ ReplaceableImage ReplaceableImage::openUnlocked(const std::string& path, bool ch
         if (!image.locate(st)) fail("changed by another program during the run: not written");
         image.checkReplaceable(st);
     }
-    image.bytes_ = imageBytesOf(image.file_, image.identity_, image.length_);
+    image.bytes_ = imageBytesOf(path, image.file_, image.identity_, image.length_);
     return image;
 }
 
@@ -432,7 +367,7 @@ ReplaceableImage ReplaceableImage::openLocked(const std::string& path, bool read
             continue;
         }
         image.checkReplaceable(st);
-        if (readBytes) image.bytes_ = imageBytesOf(image.file_, image.identity_, image.length_);
+        if (readBytes) image.bytes_ = imageBytesOf(path, image.file_, image.identity_, image.length_);
         else image.identity_ = image.file_.identity();
         return image;
     }

@@ -37,11 +37,14 @@ public:
     static ReplaceableImage openUnlocked(const std::string& path, bool checked = false);
 
     // The file's bytes where its length is an image's (empty otherwise),
-    // and its length.
-    const std::vector<uint8_t>& bytes() const { return bytes_; }
+    // and its length. They are mapped where they can be (the file's own
+    // pages, not a copy of them), so they are read before anything is
+    // written: a program that changes the file without the lock would
+    // change them too, and replace refuses to write after such a change.
+    std::span<const uint8_t> bytes() const { return bytes_.bytes(); }
     int32_t length() const { return length_; }
     // Lets go of the bytes read, once they are held elsewhere.
-    void releaseBytes() { std::vector<uint8_t>().swap(bytes_); }
+    void releaseBytes() { bytes_ = {}; }
 
     // Puts bytes in the image's place: a temporary file in the image's
     // folder (unnamed where the file system allows, else named
@@ -67,7 +70,27 @@ private:
     unsigned mode_ = 0;
     unsigned owner_ = 0;
     unsigned group_ = 0;
-    std::vector<uint8_t> bytes_;
+    // The bytes mapped, or read where they cannot be.
+    class HeldBytes {
+    public:
+        HeldBytes() = default;
+        explicit HeldBytes(std::vector<uint8_t> read) : read_(std::move(read)) {}
+        HeldBytes(const uint8_t* mapped, size_t length) : mapped_(mapped), mappedLength_(length) {}
+        HeldBytes(HeldBytes&& other) noexcept { *this = std::move(other); }
+        HeldBytes& operator=(HeldBytes&& other) noexcept;
+        ~HeldBytes();
+        std::span<const uint8_t> bytes() const {
+            return mapped_ ? std::span<const uint8_t>(mapped_, mappedLength_) : std::span<const uint8_t>(read_);
+        }
+
+    private:
+        std::vector<uint8_t> read_;
+        const uint8_t* mapped_ = nullptr;
+        size_t mappedLength_ = 0;
+    };
+    static HeldBytes imageBytesOf(const std::string& path, BinaryFile& file, FileIdentity& identity, int32_t& length);
+
+    HeldBytes bytes_;
     int32_t length_ = 0;
 };
 

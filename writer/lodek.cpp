@@ -7,8 +7,11 @@
 #include <cstring>
 #include <exception>
 #include <span>
+#include <string_view>
+#include <variant>
 #include <fcntl.h>
 #include <malloc.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -130,11 +133,9 @@ std::optional<ReplaceableImage> openImage(const Run& run, Access access) {
     }
 }
 
-// The image that the file holds (its bytes let go once they are copied);
-// none after a message.
-std::optional<DiskImage> diskOf(const Run& run, ReplaceableImage& file) {
+// The image that the file holds; none after a message.
+std::optional<DiskImage> diskOf(const Run& run, const ReplaceableImage& file) {
     std::optional<DiskImage> image = DiskImage::fromBytes(file.bytes());
-    file.releaseBytes();
     if (!image)
         run.complainAboutImage("not a D64 image: " + std::to_string(file.length()) +
                                " bytes (174848, 175531, 196608 or 197376 expected)");
@@ -157,13 +158,15 @@ int runEdit(const Run& run, const ImageEdit& edit, CheckRules rules = {}) {
     const bool dryRun = run.has("dry-run");
     std::optional<ReplaceableImage> file = openImage(run, dryRun ? Access::DryRun : Access::Write);
     if (!file) return kExitFailure;
-    const std::optional<DiskImage> before = diskOf(run, *file);
-    if (!before) return kExitFailure;
+    std::optional<DiskImage> image = diskOf(run, *file);
+    if (!image) return kExitFailure;
     rules.charset = run.charset();
     rules.force = run.has("force");
     std::optional<CheckedEdit> edited;
     try {
-        edited = checkEdit(*before, edit, rules);
+        // The file's bytes are the image before the edit: the one copy of
+        // the image is the one edited.
+        edited = checkEdit(file->bytes(), std::move(*image), edit, rules);
     } catch (const EditFailure& failure) {
         for (const std::string& message : failure.messages) run.complainAboutImage(message);
         return kExitFailure;
@@ -182,15 +185,58 @@ int runEdit(const Run& run, const ImageEdit& edit, CheckRules rules = {}) {
     case CheckedEdit::Outcome::Changed: break;
     }
     if (dryRun) {
-        printChangedSectors(*before, checked.after);
+        printChangedSectors(*DiskImage::fromBytes(file->bytes()), checked.after);
         return kExitSuccess;
     }
+    file->releaseBytes();
     return written(run, *file, checked.after) ? kExitSuccess : kExitFailure;
 }
 
-// A file's bytes, read whole (at most kLongestFile), straight into the
-// text that holds them; none after a message.
-std::optional<std::string> hostFileBytes(const Run& run, const std::string& path) {
+// The files that a run maps, side by side in one stretch of addresses
+// reserved for them, unmapped together at its end: one unmapping rather
+// than one a file. The stretch holds any files that together fit a disk
+// (each takes whole pages); a file beyond it is read instead.
+class Mappings {
+public:
+    explicit Mappings(size_t files)
+        : page_(static_cast<size_t>(std::max(::sysconf(_SC_PAGESIZE), 1L))),
+          reserved_(pages(kLongestFile) + files * page_) {
+        void* at = ::mmap(nullptr, reserved_, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (at != MAP_FAILED) region_ = static_cast<char*>(at);
+    }
+    ~Mappings() {
+        if (region_) ::munmap(region_, reserved_);
+    }
+    Mappings(const Mappings&) = delete;
+    Mappings& operator=(const Mappings&) = delete;
+
+    // A regular file's bytes mapped; none where they cannot be.
+    std::optional<std::string_view> map(int fd, size_t length) {
+        if (!region_ || used_ + pages(length) > reserved_) return std::nullopt;
+        void* at = ::mmap(region_ + used_, length, PROT_READ, MAP_PRIVATE | MAP_FIXED | MAP_POPULATE, fd, 0);
+        if (at == MAP_FAILED) {
+            // The pages asked for may no longer be reserved: none after.
+            used_ = reserved_;
+            return std::nullopt;
+        }
+        used_ += pages(length);
+        return std::string_view(static_cast<const char*>(at), length);
+    }
+
+private:
+    size_t pages(size_t bytes) const { return (bytes + page_ - 1) / page_ * page_; }
+
+    size_t page_;
+    size_t reserved_;
+    char* region_ = nullptr;
+    size_t used_ = 0;
+};
+
+// A file's bytes (at most kLongestFile): a regular file's mapped, which
+// costs no page of the run's own memory for each page of the file, any
+// other's read whole; none after a message.
+std::optional<std::variant<std::string, std::string_view>> hostFileBytes(const Run& run, const std::string& path,
+                                                                         Mappings& mappings) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         run.complain(path, std::strerror(errno));
@@ -198,6 +244,11 @@ std::optional<std::string> hostFileBytes(const Run& run, const std::string& path
     }
     struct stat st;
     const size_t expected = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? static_cast<size_t>(st.st_size) : 0;
+    if (expected > 0 && expected < kLongestFile)
+        if (const std::optional<std::string_view> mapped = mappings.map(fd, expected)) {
+            ::close(fd);
+            return *mapped;
+        }
     std::string bytes(std::min(expected + 1, kLongestFile), '\0');
     size_t done = 0;
     for (;;) {
@@ -221,6 +272,7 @@ std::optional<std::string> hostFileBytes(const Run& run, const std::string& path
 }
 
 int runAdd(const Run& run) {
+    Mappings mappings(run.operandsFrom(2).size());
     std::vector<NewFile> files;
     for (const std::string& path : run.operandsFrom(2)) {
         const HostFileName host = diskNameOfPath(path);
@@ -231,11 +283,11 @@ int runAdd(const Run& run) {
         }
         const std::optional<std::string> name = run.diskBytes(shown, kNameLength);
         if (!name) return kExitFailure;
-        const std::optional<std::string> bytes = hostFileBytes(run, path);
+        std::optional<std::variant<std::string, std::string_view>> bytes = hostFileBytes(run, path, mappings);
         if (!bytes) return kExitFailure;
         const std::optional<uint8_t> type =
             run.has("type") ? fileTypeNamed(run.invocation().value("type")) : host.type;
-        files.push_back({nameField(*name), type.value_or(130), *bytes});
+        files.push_back({nameField(*name), type.value_or(130), std::move(*bytes)});
     }
     return runEdit(run, addEdit(std::move(files), run.has("replace"), run.charset()));
 }

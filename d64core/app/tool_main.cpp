@@ -213,3 +213,7 @@ int runProgram(Console& console, std::string_view module, const ProgramLocation&
     }
     return kExitSuccess;
 }
+
+std::string dumpRefusal(std::string_view name) {
+    return std::string(name) + " is a G64 dump: write it out with tavik --to-d64 to change it.";
+}

@@ -47,6 +47,10 @@ struct ProgramInfo {
 // the line end): the program's name, what is wrong, and where help is.
 std::string usageError(const ProgramInfo& program, std::string_view what);
 
+// What the programs that change an image say of a G64 dump given them:
+// "NAME is a G64 dump: write it out with tavik --to-d64 to change it."
+std::string dumpRefusal(std::string_view name);
+
 // Takes the options out of the command line (a malformed one: a line on
 // standard error and status 2, nothing opened), builds the host for
 // standard input and output, runs the program's entry on a console, shows

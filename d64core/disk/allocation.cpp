@@ -1,6 +1,8 @@
 // The 1541's order of blocks for files and directory sectors.
 #include "disk/allocation.h"
 
+#include <climits>
+
 #include "disk/chain_sectors.h"
 
 namespace {
@@ -28,9 +30,13 @@ bool BlockAllocator::canTake(TrackSector at) const {
            !held_[static_cast<size_t>(image_.format().sectorIndex(at.track, at.sector))];
 }
 
-int BlockAllocator::room() const {
+int BlockAllocator::room() const { return roomUpTo(INT_MAX); }
+
+bool BlockAllocator::hasRoom(int count) const { return roomUpTo(count) >= count; }
+
+int BlockAllocator::roomUpTo(int most) const {
     int n = 0;
-    for (int t = 1; t <= bam_.lastTrack(); ++t) {
+    for (int t = 1; t <= bam_.lastTrack() && n < most; ++t) {
         if (t == kDirectoryTrack) continue;
         const BamEntry entry = bam_.entry(t);
         const int first = image_.format().sectorIndex(t, 0);

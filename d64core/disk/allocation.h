@@ -44,6 +44,8 @@ public:
 
     // The blocks a file could still take.
     int room() const;
+    // Whether a file could take count blocks (counted only that far).
+    bool hasRoom(int count) const;
     // count blocks (at least 1) for a new file, in the order of its chain,
     // taken in the BAM; none, with nothing taken, where fewer can be.
     std::optional<std::vector<TrackSector>> fileBlocks(int count);
@@ -54,6 +56,8 @@ public:
     void forget(const std::vector<TrackSector>& sectors);
 
 private:
+    // The blocks a file could take, counted up to most.
+    int roomUpTo(int most) const;
     bool canTake(TrackSector at) const;
     // The first sector from `from` on (wrapping round) that can be taken.
     std::optional<TrackSector> onTrack(int track, int from) const;

@@ -10,7 +10,7 @@ namespace {
 
 // Every ending an image file has; an image format that the loader learns
 // adds its ending here.
-constexpr std::array<std::string_view, 1> kImageEndings{".d64"};
+constexpr std::array<std::string_view, 2> kImageEndings{".d64", ".g64"};
 
 constexpr std::array<std::string_view, 4> kStreamEndings{".gz", ".bz2", ".xz", ".zst"};
 

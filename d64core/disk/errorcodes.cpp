@@ -21,6 +21,8 @@ constexpr Row kErrors[] = {
     {21, "21, NO SYNC", true},
     {22, "22, NO DATA", true},
     {23, "23, DATA CHECKSUM", true},
+    // Read from a disk's GCR only: a byte of the data block is no code.
+    {24, "24, BYTE DECODING", false},
     {25, "25, VERIFY ERROR", false},
     {26, "26, WRITE PROTECT", false},
     {27, "27, HDR CHECKSUM", true},

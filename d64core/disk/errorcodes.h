@@ -12,7 +12,7 @@ using ErrorCode = uint8_t;
 constexpr ErrorCode kNoError = 1;
 
 // The text the viewer shows for a code ("OK", "23, DATA CHECKSUM", ...);
-// empty for codes without one (0, 6, 10, 12..255).
+// empty for codes without one (0, 10, 12..255).
 std::string_view errorCodeText(ErrorCode code);
 // The drive error a code stands for: 0 for code 1 (read without error),
 // 20..29 for codes 2..11; nullopt for every other code, which stands for

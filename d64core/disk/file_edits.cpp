@@ -29,7 +29,7 @@ const ListedEntry* FileEdits::named(const std::array<uint8_t, kNameLength>& name
 // The file's bytes in a new chain: each block's link to the next, the last
 // one's byte 1 the index of its last byte in use (1 plus its data bytes);
 // the rest of every block 0.
-TrackSector FileEdits::writeChain(const std::string& bytes, BlockAllocator& allocator) {
+TrackSector FileEdits::writeChain(std::string_view bytes, BlockAllocator& allocator) {
     const std::optional<std::vector<TrackSector>> blocks = allocator.fileBlocks(blocksFor(bytes.size()));
     if (!blocks) throw std::logic_error("the room counted for a file was not found");
     for (size_t i = 0; i < blocks->size(); ++i) {
@@ -62,14 +62,14 @@ std::optional<EditRefusal> FileEdits::add(const NewFile& file) {
     // The data is never on track 18 and a directory sector always is: the
     // slot can be found first, and the chain is then the one the drive
     // would write before it.
-    if (allocator().room() < blocksFor(file.bytes.size())) return EditRefusal::DiskFull;
+    if (!allocator().hasRoom(blocksFor(file.data().size()))) return EditRefusal::DiskFull;
     const std::optional<SlotPlace> slot = freeSlot(image_, allocator());
     if (!slot) return EditRefusal::DirectoryFull;
     DirectoryEntry entry;
     entry.type = file.type;
-    entry.first = writeChain(file.bytes, allocator());
+    entry.first = writeChain(file.data(), allocator());
     entry.name = file.name;
-    entry.blocks = static_cast<uint16_t>(blocksFor(file.bytes.size()));
+    entry.blocks = static_cast<uint16_t>(blocksFor(file.data().size()));
     putEntryAt(image_, *slot, entry);
     return std::nullopt;
 }
@@ -79,12 +79,12 @@ std::optional<EditRefusal> FileEdits::replace(const NewFile& file) {
     const ListedEntry* old = named(file.name, directory);
     if (!old) return add(file);
     if (fileTypeFlagsOf(old->entry.type).locked) return EditRefusal::Locked;
-    if (allocator().room() < blocksFor(file.bytes.size())) return EditRefusal::DiskFull;
+    if (!allocator().hasRoom(blocksFor(file.data().size()))) return EditRefusal::DiskFull;
     const DirectoryEntry was = old->entry;
     DirectoryEntry entry = was;
     entry.type = file.type;
-    entry.first = writeChain(file.bytes, allocator());
-    entry.blocks = static_cast<uint16_t>(blocksFor(file.bytes.size()));
+    entry.first = writeChain(file.data(), allocator());
+    entry.blocks = static_cast<uint16_t>(blocksFor(file.data().size()));
     // A relative file's side sectors go with its old chain.
     if (isRelativeFileType(was.type)) {
         entry.sideSectors = {};

@@ -7,6 +7,8 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <variant>
 
 #include "disk/directory.h"
 #include "disk/allocation.h"
@@ -22,11 +24,15 @@ constexpr int kDataPerBlock = kSectorSize - 2;
 int blocksFor(size_t bytes);
 
 // A file to be written: its name field, its type byte (closed, bit 7 set:
-// 129 SEQ, 130 PRG, 131 USR) and its bytes.
+// 129 SEQ, 130 PRG, 131 USR) and its bytes, held or a view of bytes that
+// the caller keeps for the edit (a file mapped rather than copied).
 struct NewFile {
     std::array<uint8_t, kNameLength> name{};
     uint8_t type = 130;
-    std::string bytes;
+    std::variant<std::string, std::string_view> bytes;
+    std::string_view data() const {
+        return std::visit([](const auto& held) { return std::string_view(held); }, bytes);
+    }
 };
 
 // Why an edit was not made; the image is then as it was.
@@ -64,7 +70,7 @@ public:
 private:
     // The bytes in a new chain of blocks the allocator takes, which must
     // have room for them; its first block.
-    TrackSector writeChain(const std::string& bytes, BlockAllocator& allocator);
+    TrackSector writeChain(std::string_view bytes, BlockAllocator& allocator);
     void freeChains(const DirectoryEntry& entry);
     const ListedEntry* named(const std::array<uint8_t, kNameLength>& name, const Directory& directory) const;
     // The one allocator of the edits, which walks the chains when it is

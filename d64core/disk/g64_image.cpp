@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -54,6 +55,19 @@ uint8_t marksOf(const G64TrackFacts& t, const DiskFormat& format) {
 }
 
 }  // namespace
+
+std::vector<std::string_view> gcrMarkNames(uint8_t marks) {
+    constexpr std::pair<GcrMark, std::string_view> kNames[] = {
+        {kMarkZone, "zone"}, {kMarkSectors, "sectors"}, {kMarkHalfTrack, "half-track"}, {kMarkBeyond, "beyond"}};
+    std::vector<std::string_view> names;
+    for (const auto& [mark, name] : kNames)
+        if ((marks & mark) != 0) names.push_back(name);
+    return names;
+}
+
+std::string gcrTrackNumber(const G64TrackFacts& facts) {
+    return std::to_string(facts.track()) + (facts.halfTrack() ? ".5" : "");
+}
 
 bool G64Disk::allRead() const {
     return std::all_of(errors.begin(), errors.end(),

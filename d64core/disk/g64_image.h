@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "disk/gcr_track.h"
@@ -41,6 +43,13 @@ struct G64TrackFacts {
     bool halfTrack() const { return entry % 2 == 1; }
     bool hasMark(GcrMark mark) const { return (marks & mark) != 0; }
 };
+
+// The words of a track's marks, in GcrMark order: "zone", "sectors",
+// "half-track", "beyond".
+std::vector<std::string_view> gcrMarkNames(uint8_t marks);
+// A table entry's track as the lines show it: "18", or "18.5" for the
+// half-track above 18.
+std::string gcrTrackNumber(const G64TrackFacts& facts);
 
 struct G64Disk {
     int entries = 0;           // half-track entries of the table (84 or 70 as writers make them)

@@ -5,11 +5,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "disk/disk_format.h"
+#include "disk/g64_image.h"
 #include "disk/sector_source.h"
 #include "host/binary_file.h"
 
@@ -38,7 +41,20 @@ struct Image {
     // from the start and layout is theirs.
     std::span<const uint8_t> bytes;
     HeldBytes held;
+    // A G64 dump, found by its signature "GCR-1541" in a file of a length
+    // that no D64 has. Opened for reading, it is decoded at once: held are
+    // then the D64 bytes a drive reads from it (with the error block where
+    // a sector has an error), gcrTracks its track table's facts, and
+    // fileBytes the dump itself (what --hash hashes) until the loader's
+    // next image; refused, its layout is none. Opened for writing it is
+    // not decoded: no program writes into a dump.
+    bool gcrDump = false;
+    std::shared_ptr<const std::vector<G64TrackFacts>> gcrTracks;
+    // The file's own bytes once read whole: the same as bytes but for a dump.
+    std::span<const uint8_t> fileBytes;
 
+    // "g64" for a dump, else "d64".
+    std::string_view formatName() const { return gcrDump ? "g64" : "d64"; }
     CheckedImage checked() const { return {path, identity}; }
     // Of an image whose length has a format.
     const DiskFormat& format() const { return *layout->format; }

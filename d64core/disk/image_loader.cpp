@@ -1,6 +1,10 @@
 // Opening an image, reading its kind, and reading it whole.
 #include "disk/image_loader.h"
 
+#include <array>
+#include <memory>
+#include <utility>
+
 #include "disk/archive_image.h"
 #include "host/name_resolution.h"
 
@@ -36,16 +40,42 @@ Image ImageLoader::loadAt(int folder, const std::string& entry, const std::strin
     image.layout = imageLayoutOf(status.length);
     // A later read inside this length that finds the file cut short fails.
     image.file.setCheckedLength(status.length);
+    if (!image.layout) readGcrDump(image, access);
     return image;
+}
+
+void ImageLoader::readGcrDump(Image& image, ImageAccess access) {
+    std::array<uint8_t, 8> start{};
+    if (static_cast<size_t>(image.length) < start.size()) return;
+    image.file.readInto(1, start.data(), start.size());
+    if (!hasG64Signature(start)) return;
+    image.gcrDump = true;
+    if (access != ImageAccess::Read) return;
+    buffer_.resize(static_cast<size_t>(image.length));
+    image.file.readInto(1, buffer_.data(), buffer_.size());
+    G64Disk& disk = gcrDisk_;
+    if (!gcr_.read(buffer_, disk)) return;
+    image.layout = ImageLayout{disk.format, !disk.allRead()};
+    // The decoded sectors become the held bytes without a copy; the storage
+    // that held the last dump's, where no image holds it any more, is the
+    // next decode's.
+    if (!heldStore_ || heldStore_.use_count() > 1) heldStore_ = std::make_shared<std::vector<uint8_t>>();
+    std::swap(*heldStore_, disk.sectors);
+    if (image.layout->errorBlock) heldStore_->insert(heldStore_->end(), disk.errors.begin(), disk.errors.end());
+    image.held = heldStore_;
+    image.gcrTracks = std::make_shared<const std::vector<G64TrackFacts>>(disk.tracks);
+    image.fileBytes = buffer_;
 }
 
 std::span<const uint8_t> ImageLoader::readWhole(Image& image) {
     if (image.held) {
         image.bytes = *image.held;
+        if (image.fileBytes.empty()) image.fileBytes = image.bytes;
         return image.bytes;
     }
     buffer_.resize(static_cast<size_t>(image.length));
     image.file.readInto(1, buffer_.data(), buffer_.size());
     image.bytes = buffer_;
+    image.fileBytes = image.bytes;
     return image.bytes;
 }

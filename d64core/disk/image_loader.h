@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -46,5 +47,14 @@ public:
 
 private:
     Image loadInArchive(const ArchiveOperand& inside, const std::string& given);
+    // Where the file's length has no D64 layout and it starts with the G64
+    // signature: the dump read whole into the buffer, in one read, and
+    // decoded (see Image::gcrDump).
+    void readGcrDump(Image& image, ImageAccess access);
+
     std::vector<uint8_t> buffer_;
+    // Their storage kept from one dump to the next.
+    G64Reader gcr_;
+    G64Disk gcrDisk_;
+    std::shared_ptr<std::vector<uint8_t>> heldStore_;
 };

@@ -45,16 +45,20 @@ void onEndingSignal(int sig) {
 }  // namespace
 
 void removeHeldNameOnEndingSignals() {
+    // The handler is put in and the old action read in one call, and the
+    // old one put back where it was not the default: one call a signal
+    // rather than two. Every signal waits meanwhile, so that none meets the
+    // handler that is not its own.
+    const SignalsHeld held;
+    struct sigaction sa{};
+    sigfillset(&sa.sa_mask);
+    sa.sa_handler = onEndingSignal;
     for (int sig = 1; sig <= SIGRTMAX; ++sig) {
         if (!endsByDefault(sig)) continue;
         struct sigaction old{};
         // A signal that the C library keeps for itself cannot be asked for.
-        if (::sigaction(sig, nullptr, &old) != 0) continue;
-        if ((old.sa_flags & SA_SIGINFO) != 0 || old.sa_handler != SIG_DFL) continue;
-        struct sigaction sa{};
-        sigfillset(&sa.sa_mask);
-        sa.sa_handler = onEndingSignal;
-        ::sigaction(sig, &sa, nullptr);
+        if (::sigaction(sig, &sa, &old) != 0) continue;
+        if ((old.sa_flags & SA_SIGINFO) != 0 || old.sa_handler != SIG_DFL) ::sigaction(sig, &old, nullptr);
     }
 }
 

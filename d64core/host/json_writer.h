@@ -69,6 +69,14 @@ public:
         afterValue_ = true;
     }
 
+    // A finite number with a fraction (18.5), in its shortest form.
+    void value(double number) {
+        separate();
+        char* at = room(32);
+        used_ = static_cast<size_t>(std::to_chars(at, at + 32, number).ptr - out_.data());
+        afterValue_ = true;
+    }
+
     template <typename T>
     void field(JsonName name, const T& v) {
         key(name);

@@ -76,7 +76,10 @@ std::string resolvePath(const std::string& path) {
 NameCandidates imageFileName(const std::string& typed) {
     constexpr std::string_view kExtension = ".D64";
     const Text shown = upperCase(cp437OfUtf8(typed));
-    if (upperCase(typed).ends_with(kExtension)) return {{typed}, typed, shown};
+    // A G64 dump's name is tried as given too.
+    constexpr std::string_view kDumpExtension = ".G64";
+    const std::string upper = upperCase(typed);
+    if (upper.ends_with(kExtension) || upper.ends_with(kDumpExtension)) return {{typed}, typed, shown};
     return {{typed + ".D64", typed + ".d64"}, typed + ".D64", shown + Text(kExtension)};
 }
 

@@ -20,7 +20,7 @@ struct NameCandidates {
 };
 
 // The names for an image that a user gave as `typed`: the exact spellings
-// are the bytes as given where they end in ".d64" in any case, else those
+// are the bytes as given where they end in ".d64" or ".g64" in any case, else those
 // bytes with ".D64" and then with ".d64"; the first of them is looked up
 // ignoring case. Formed: in code page 437 (cp437OfUtf8), a..z upper-cased,
 // ".D64" added unless it ends in it.

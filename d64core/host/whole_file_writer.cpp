@@ -13,9 +13,6 @@
 
 namespace {
 
-// The errors by which a file system says that it has no unnamed files. (A
-// kernel older than O_TMPFILE takes the flag for O_DIRECTORY: EISDIR.)
-bool lacksUnnamed(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL || error == ENOSYS; }
 // The errors by which a file system says that it lacks a link or a rename
 // that keeps the name; they can also be the name's, and the same call under
 // a temporary name tells which.
@@ -41,17 +38,13 @@ int writeAndClose(int fd, std::string_view bytes) {
 
 }  // namespace
 
-const FileCalls& systemFileCalls() {
-    static const FileCalls calls{
-        [](int folder) { return ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666); },
-        ::linkat,
-        ::renameat2,
-    };
-    return calls;
-}
-
 WholeFileWriter::WholeFileWriter(int folder, std::string program, FileCalls calls)
-    : folder_(folder), program_(std::move(program)), calls_(std::move(calls)) {}
+    : folder_(folder),
+      files_(folder,
+             [program = std::move(program), counter = 0u]() mutable {
+                 return "." + program + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".part";
+             },
+             std::move(calls)) {}
 
 WriteResult WholeFileWriter::write(const std::string& name, std::string_view bytes, bool replace) {
     struct stat st;
@@ -79,7 +72,7 @@ WriteResult WholeFileWriter::write(const std::string& name, std::string_view byt
 
 std::optional<WriteResult> WholeFileWriter::writeUnnamed(const std::string& name, std::string_view bytes,
                                                          bool replace) {
-    const int fd = calls_.openUnnamed(folder_);
+    const int fd = files_.openUnnamed();
     if (fd < 0) {
         if (lacksUnnamed(errno)) return std::nullopt;
         return failed(errno);
@@ -93,10 +86,9 @@ std::optional<WriteResult> WholeFileWriter::writeUnnamed(const std::string& name
         ::close(fd);
         return failed(error);
     }
-    // The link that open(2) gives for naming an unnamed file.
-    const std::string unnamed = "/proc/self/fd/" + std::to_string(fd);
     const auto linkUnnamed = [&](const char* to) {
-        return calls_.linkat(AT_FDCWD, unnamed.c_str(), folder_, to, AT_SYMLINK_FOLLOW);
+        errno = files_.linkUnnamed(fd, to);
+        return errno == 0 ? 0 : -1;
     };
     // A missing /proc is a lack too.
     const auto lacks = [](int e) { return mayLackCall(e) || e == ENOENT; };
@@ -104,11 +96,7 @@ std::optional<WriteResult> WholeFileWriter::writeUnnamed(const std::string& name
     if (replace) {
         // Under a temporary name first, which is renamed over the old.
         std::string temporary;
-        {
-            SignalsHeld held;
-            error = withFreshName(temporary, linkUnnamed);
-            if (error == 0) holdName(folder_, temporary.c_str());
-        }
+        error = files_.linkUnnamedHeld(fd, temporary);
         if (error == 0) {
             result = renameOver(temporary, name);
         } else if (!lacks(error)) {
@@ -123,7 +111,7 @@ std::optional<WriteResult> WholeFileWriter::writeUnnamed(const std::string& name
     } else {
         std::string probe;
         SignalsHeld held;
-        const int probed = withFreshName(probe, linkUnnamed);
+        const int probed = files_.withFreshName(probe, linkUnnamed);
         if (probed == 0) {
             ::unlinkat(folder_, probe.c_str(), 0);
             result = WriteResult{WriteResult::NameRefused, error};
@@ -138,17 +126,17 @@ std::optional<WriteResult> WholeFileWriter::writeUnnamed(const std::string& name
 std::optional<WriteResult> WholeFileWriter::writeTemporary(const std::string& name, std::string_view bytes,
                                                            bool replace) {
     std::string temporary;
-    const int fd = createHeld(temporary, true);
+    const int fd = files_.createHeld(temporary, true);
     if (fd < 0) return failed(errno);
     if (const int error = writeAndClose(fd, bytes)) {
-        removeHeld(temporary);
+        files_.removeHeld(temporary);
         return failed(error);
     }
     if (replace) return renameOver(temporary, name);
     const bool renamed = way_ == WriteWay::Renamed;
     const auto putInPlace = [&](const char* to) {
-        return renamed ? calls_.renameat2(folder_, temporary.c_str(), folder_, to, RENAME_NOREPLACE)
-                       : calls_.linkat(folder_, temporary.c_str(), folder_, to, 0);
+        return renamed ? files_.calls().renameat2(folder_, temporary.c_str(), folder_, to, RENAME_NOREPLACE)
+                       : files_.calls().linkat(folder_, temporary.c_str(), folder_, to, 0);
     };
     int error = 0;
     {
@@ -171,7 +159,7 @@ std::optional<WriteResult> WholeFileWriter::writeTemporary(const std::string& na
     } else {
         SignalsHeld held;
         std::string probe;
-        const int probed = withFreshName(probe, putInPlace);
+        const int probed = files_.withFreshName(probe, putInPlace);
         if (probed == 0 && renamed) {
             holdName(folder_, probe.c_str());
             temporary = probe;
@@ -184,18 +172,18 @@ std::optional<WriteResult> WholeFileWriter::writeTemporary(const std::string& na
             result = failed(error);
         }
     }
-    removeHeld(temporary);
+    files_.removeHeld(temporary);
     return result;
 }
 
 WriteResult WholeFileWriter::writeInPlace(const std::string& name, std::string_view bytes) {
     std::string held = name;
-    const int fd = createHeld(held, false);
+    const int fd = files_.createHeld(held, false);
     if (fd < 0 && errno == EEXIST) return taken(name);
     // The flags are valid: an EINVAL is the name's.
     if (fd < 0) return errno == EINVAL ? WriteResult{WriteResult::NameRefused, EINVAL} : failed(errno);
     if (const int error = writeAndClose(fd, bytes)) {
-        removeHeld(name);
+        files_.removeHeld(name);
         return failed(error);
     }
     SignalsHeld signals;
@@ -204,16 +192,9 @@ WriteResult WholeFileWriter::writeInPlace(const std::string& name, std::string_v
 }
 
 WriteResult WholeFileWriter::renameOver(const std::string& temporary, const std::string& name) {
-    int error = 0;
-    {
-        SignalsHeld held;
-        if (calls_.renameat2(folder_, temporary.c_str(), folder_, name.c_str(), 0) == 0) {
-            releaseName();
-            return {};
-        }
-        error = errno;
-    }
-    removeHeld(temporary);
+    const int error = files_.renameHeld(temporary, name.c_str(), 0);
+    if (error == 0) return {};
+    files_.removeHeld(temporary);
     if (error == EISDIR) return {WriteResult::IsFolder};
     // Every file system renames: the name is what it refused.
     if (error == EINVAL) return {WriteResult::NameRefused, error};
@@ -224,42 +205,4 @@ WriteResult WholeFileWriter::taken(const std::string& name) const {
     struct stat st;
     const bool folder = ::fstatat(folder_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
     return {folder ? WriteResult::IsFolder : WriteResult::Exists};
-}
-
-// A new file under name, or under a free temporary name put into name, held
-// for the ending signals; -1 with errno set where none can be made.
-int WholeFileWriter::createHeld(std::string& name, bool temporary) {
-    // O_EXCL: never an existing file, nor what a link leads to; 0666, so
-    // that the umask decides.
-    int fd = -1;
-    const auto create = [&](const char* path) {
-        return fd = ::openat(folder_, path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    };
-    SignalsHeld held;
-    const int error = temporary ? withFreshName(name, create) : create(name.c_str()) < 0 ? errno : 0;
-    if (error == 0 && !holdName(folder_, name.c_str())) {
-        ::close(fd);
-        ::unlinkat(folder_, name.c_str(), 0);
-        errno = ENAMETOOLONG;
-        return -1;
-    }
-    errno = error;
-    return fd;
-}
-
-void WholeFileWriter::removeHeld(const std::string& name) {
-    SignalsHeld held;
-    ::unlinkat(folder_, name.c_str(), 0);
-    releaseName();
-}
-
-// call under a temporary name that is free, the next one while it finds the
-// name taken; 0, or the errno of its failure.
-int WholeFileWriter::withFreshName(std::string& fresh, const std::function<int(const char*)>& call) {
-    for (int tries = 0; tries < 100; ++tries) {
-        fresh = "." + program_ + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++) + ".part";
-        if (call(fresh.c_str()) >= 0) return 0;
-        if (errno != EEXIST) return errno;
-    }
-    return EEXIST;
 }

@@ -3,10 +3,11 @@
 // never a folder's.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "host/temporary_files.h"
 
 // How a folder's files take their names, best first. A writer starts with
 // the first and steps down for good where the folder's file system turns
@@ -25,14 +26,6 @@ enum class WriteWay {
     // failure or an ending signal; SIGKILL can leave it partial.
     InPlace,
 };
-
-// The calls that a file system may lack: the system's, or a test's.
-struct FileCalls {
-    std::function<int(int folder)> openUnnamed;  // a new unnamed file in folder, for writing
-    std::function<int(int, const char*, int, const char*, int)> linkat;
-    std::function<int(int, const char*, int, const char*, unsigned)> renameat2;
-};
-const FileCalls& systemFileCalls();
 
 struct WriteResult {
     enum Kind {
@@ -69,13 +62,8 @@ private:
     WriteResult writeInPlace(const std::string& name, std::string_view bytes);
     WriteResult renameOver(const std::string& temporary, const std::string& name);
     WriteResult taken(const std::string& name) const;
-    int createHeld(std::string& name, bool temporary);
-    void removeHeld(const std::string& name);
-    int withFreshName(std::string& fresh, const std::function<int(const char*)>& call);
 
     int folder_;
-    std::string program_;
-    FileCalls calls_;
+    TemporaryFiles files_;
     WriteWay way_ = WriteWay::Unnamed;
-    unsigned counter_ = 0;
 };

@@ -7,7 +7,7 @@ COMPLETION=$(readlink -f "$2")
 LODEK_COMPLETION=$(readlink -f "$3")
 . "$(dirname "$0")/lib.sh"
 mkdir -p disks/sub
-touch disks/game.d64 disks/OTHER.D64 disks/Mixed.D64 disks/notes.txt disks/game.prg
+touch disks/game.d64 disks/OTHER.D64 disks/Mixed.D64 disks/notes.txt disks/game.prg disks/dump.G64
 
 # completes WORDS...: what bash offers for the last word, sorted, one a line
 # (lodek's own completion for lodek).
@@ -43,7 +43,7 @@ expect "after tavik -t (--text), an image" 'game.d64\n' tavik -t g
 expect "after flawmark -t (--track), the track is the user's" '' flawmark -t g
 expect "zanto: its options" '--name\n' zanto --n
 expect "flawmark: all its options" '--error\n--help\n--track\n--version\n-e\n-h\n-t\n' flawmark -
-expect "images and folders, any case" 'Mixed.D64\nOTHER.D64\ngame.d64\nsub\n' tavik ''
+expect "images and folders, any case" 'Mixed.D64\nOTHER.D64\ndump.G64\ngame.d64\nsub\n' tavik ''
 expect "images by their start" 'game.d64\n' zanto g
 expect "after --name, the name is the user's" '' zanto --name ''
 expect "after --, names only" 'game.d64\n' flawmark -- g

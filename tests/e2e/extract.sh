@@ -221,4 +221,19 @@ check "a chain that loops and a name that exists: status 1" [ $rc -eq 1 ]
 check "--json: a chain that loops, its problem object, status 3" \
   sh -c "[ $rc -eq 3 ] && [ \"\$(jq -r '.files[0].problems[0].kind' report.json)\" = loop ] && [ \"\$(jq -r '.files[0].length' report.json)\" = 508 ]"
 
+
+# A write that fails before the damaged file: the files after it are
+# neither written nor said to be suspect, in text and in JSON.
+for form in text json; do
+  rm -rf full && mkdir full
+  flag=; [ $form = json ] && flag=--json
+  ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o /dev/null -e trace=write -e inject=write:error=ENOSPC:when=$(part_write 3) \
+    "$T" -x damaged.d64 -C full $flag 2>log.txt >report.$form; rc=$?
+  check "disk full before a damaged file ($form): status 1, only the failed write said" \
+    sh -c "[ $rc -eq 1 ] && [ \"\$(cat log.txt)\" = 'tavik: full/FULL.usr: No space left on device' ]"
+done
+check "disk full before a damaged file, --json: the files not written carry no problem" \
+  [ "$(jq -c '[.files[] | [(.problems | length), .skipped]] | .[3:]' report.json)" = \
+    '[[0,"not written: the run stopped at a write that failed"],[0,"not written: the run stopped at a write that failed"],[0,"not written: the run stopped at a write that failed"]]' ]
+
 finish

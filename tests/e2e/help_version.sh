@@ -28,10 +28,10 @@ options >>tavik.help <<'TXT'
                         e.g. tavik --extract game 'HELLO*'
   -C, --directory DIR   --extract: write the files into DIR, a folder
                         e.g. tavik -x game -C out
-      --force           --extract: replace a file or link of the same name
+      --force           --extract, --to-d64: replace a file or link so named
   -O, --to-stdout       --extract: the files' bytes on standard output
                         e.g. tavik -x game HELLO -O | hexdump -C
-  -v, --verbose         --extract: a line for each file on standard error
+  -v, --verbose         --extract: a line per file, --to-d64: per error
   -b, --basic           IMAGE [NAME...]: programs as BASIC's LIST shows them
                         e.g. tavik --basic game 'INTRO*'
   -t, --text            IMAGE [NAME...]: SEQ and USR files as PETSCII text
@@ -40,6 +40,8 @@ options >>tavik.help <<'TXT'
                         e.g. tavik -d game
       --start ADDR      --disassemble from ADDR: decimal, $hex or 0xhex
                         e.g. tavik -d --start='$c000' game
+      --to-d64          FILE IMAGE: the disk (a G64 dump too) as a D64 image
+                        e.g. tavik --to-d64 game.g64 game.d64
       --charset SET     the disk's bytes in SET: cp437, petscii, petscii-lower
                         e.g. tavik --charset=petscii-lower game
       --color[=WHEN]    the map in colour: auto (a terminal), always, never
@@ -48,7 +50,7 @@ options >>tavik.help <<'TXT'
                         e.g. tavik --list --json *.d64 | jq .disk.name.text
       --hash            the SHA-256 of each image and each file in it
                         e.g. tavik --list --hash game
-  -r, --recursive       a folder named: every *.d64 below it, in archives too
+  -r, --recursive       a folder named: every *.d64 and *.g64 below it and in its archives
                         e.g. tavik --map --json -r ~/disks
 TXT
 cat >>tavik.help <<'TXT'

@@ -105,6 +105,11 @@ cc1541 games.d64 | sed -nE 's/^([0-9]+) +"([^"]*)" +([a-z]+) ?$/\1 \2 \3/p' >cc.
 printf '1 hello prg\n12 notes seq\n1 empty prg\n158 big usr\n' >expected.txt
 check "cc1541 lists each file, its blocks and type" same_file cc.txt expected.txt
 check "the first file at 17/0, as a 1541 saves it" sh -c "'$T' --list games.d64 | grep -q '^HELLO            001/PRG    17/0$'"
+# A file that is no regular file (a pipe) is read rather than mapped: the
+# same blocks, the same bytes back.
+"$L" new piped.d64 && cat big.usr | "$L" add piped.d64 /dev/stdin --as BIG --type usr
+mkdir xp && "$T" -x piped.d64 -C xp >/dev/null
+check "a file from a pipe: read whole, given back" sh -c "cmp -s xp/BIG.usr big.usr && python3 check_disk.py piped.d64"
 
 # Each command, each checked.
 "$L" add games.d64 notes.seq --as NOTES --replace --type usr && checked games.d64

@@ -121,9 +121,9 @@ tavik -x                              | --extract needs an image
 tavik --extract --list game           | --list and --extract go one at a time
 tavik -x -m game                      | --map and --extract go one at a time
 tavik -C out game                     | --directory goes with --extract
-tavik --force --list game             | --force goes with --extract
+tavik --force --list game             | --force goes with --extract or --to-d64
 tavik -O game                         | --to-stdout goes with --extract
-tavik -v -m game                      | --verbose goes with --extract
+tavik -v -m game                      | --verbose goes with --extract or --to-d64
 tavik -x game -O -C out               | --to-stdout writes no file: it takes no --directory or --force
 tavik -x game --force -O              | --to-stdout writes no file: it takes no --directory or --force
 tavik -x game -C                      | option '-C' needs a value

@@ -39,11 +39,32 @@ void fileObject(JsonWriter& out, std::span<const uint8_t> bytes, const DiskListi
         out, contents.length,
         [&] {
             forEachListedFileProblem(bytes, map, entry, i, [&](const DiskProblem& problem) {
-                problemObject(out, problem, charset);
+                problemObject(out, problem, charset, FileIndex::Given);
             });
         },
         contents.sha256);
     out.endObject();
+}
+
+// A G64 dump's table entries, as its map's lines show them.
+void gcrTrackObjects(JsonWriter& out, const std::vector<G64TrackFacts>& tracks) {
+    out.beginArray();
+    for (const G64TrackFacts& t : tracks) {
+        out.beginObject();
+        if (t.halfTrack()) out.field("track", t.track() + 0.5);
+        else out.field("track", t.track());
+        out.field("length", t.length);
+        out.field("zone", t.zone);
+        out.field("standardZone", t.standardZone);
+        out.field("syncs", t.syncs);
+        out.field("headers", t.headers);
+        out.field("goodSectors", t.goodSectors);
+        out.key("marks").beginArray();
+        for (std::string_view mark : gcrMarkNames(t.marks)) out.value(mark);
+        out.endArray();
+        out.endObject();
+    }
+    out.endArray();
 }
 
 std::string_view asText(const auto& bytes) { return {reinterpret_cast<const char*>(bytes.data()), bytes.size()}; }
@@ -59,6 +80,7 @@ void writeDiskObject(JsonWriter& out, const Image& image, std::span<const uint8_
     imageObject(out, image.name);
     out.field("path", validUtf8(image.path));
     if (!image.member.empty()) out.field("member", validUtf8(image.member));
+    out.field("format", image.formatName());
     out.field("size", image.length);
     out.field("errorBlock", image.layout->errorBlock);
     out.field("tracks", image.format().trackCount());
@@ -79,9 +101,10 @@ void writeDiskObject(JsonWriter& out, const Image& image, std::span<const uint8_
         trackStrings(out.key("map"), map.blocks, *map.format);
         if (map.errors) trackStrings(out.key("errors"), *map.errors, *map.format);
         else out.field("errors", nullptr);
+        if (image.gcrTracks) gcrTrackObjects(out.key("gcrTracks"), *image.gcrTracks);
         out.key("problems").beginArray();
         forEachProblem(map, [&](const DiskProblem& problem) {
-            problemObject(out, problem, charset);
+            problemObject(out, problem, charset, FileIndex::Given);
             spillLong();
         });
         out.endArray();

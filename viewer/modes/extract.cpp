@@ -56,7 +56,7 @@ struct Extraction {
                 out.field("path", validUtf8(image.image.path));
                 out.field("member", validUtf8(image.image.member));
             }
-            if (hash) out.field("sha256", sha256Hex(bytes));
+            if (hash) out.field("sha256", sha256Hex(image.image.fileBytes));
             out.key("files").beginArray();
         }
         bool stopped = false;
@@ -65,17 +65,22 @@ struct Extraction {
         const Selection selection = selectFiles(directory.entries, patterns, charset, [](const DirectoryEntry& entry) {
             return !isDeletedFileType(entry.type);
         });
+        // A file's problems are those its object in the listing has: its
+        // chains', and where other chains or the BAM disagree with them.
+        const DiskMap map = mapDisk(bytes, image.image.format());
         const std::string shownImage = printable(argument);
         HostNames hostNames;
         std::vector<DiskProblem> problems;
         for (const ListedEntry* file : selection.files) {
             const FileData data = readFileData(disk, file->entry.first, LinkRule::OffDisk);
-            const auto index = static_cast<int32_t>(file - directory.entries.data());
+            // Once a write has failed, no file is written, nor said to be
+            // suspect.
             problems.clear();
-            for (const ChainProblem& problem : chainProblems(data.chain, disk.format(), disk.errorCodes()))
-                problems.push_back({.kind = DiskProblemKind::Chain,
-                                    .about = {.role = ChainRole::File, .entry = index, .name = file->entry.name},
-                                    .chain = problem});
+            if (!stopped) {
+                const auto index = static_cast<size_t>(file - directory.entries.data());
+                forEachListedFileProblem(bytes, map, file->entry, index,
+                                         [&](const DiskProblem& problem) { problems.push_back(problem); });
+            }
             for (const DiskProblem& problem : problems) {
                 std::string line;
                 appendPlainLine(line, glyphs, diskProblemLine(problem, charset));
@@ -106,7 +111,7 @@ struct Extraction {
                     out, data.bytes.size(),
                     [&] {
                         for (const DiskProblem& problem : problems)
-                            problemObject(out, problem, charset);
+                            problemObject(out, problem, charset, FileIndex::Left);
                     },
                     hash ? std::optional<std::string>(sha256Hex(data.bytes)) : std::nullopt);
                 if (!skipped.empty()) out.field("skipped", skipped);

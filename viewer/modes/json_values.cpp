@@ -34,9 +34,12 @@ void addPlace(JsonWriter& out, TrackSector at) {
     out.field("sector", at.sector);
 }
 
-// "chain": the one chain a problem is of.
-void addChain(JsonWriter& out, const MapChain& chain, Charset charset) {
+// "chain": the one chain a problem is of, and "file" where the object
+// gives the listed file it belongs to.
+void addChain(JsonWriter& out, const MapChain& chain, Charset charset, FileIndex file) {
     out.field("chain", utf8Of(chainName(chain, charset)));
+    const bool ofFile = chain.role == ChainRole::File || chain.role == ChainRole::SideSectors;
+    if (file == FileIndex::Given && ofFile) out.field("file", chain.entry);
 }
 
 // "chains": the names of those it names, and "others": how many more,
@@ -84,13 +87,13 @@ void textObject(JsonWriter& out, std::string_view bytes, Charset charset) {
     out.endObject();
 }
 
-void problemObject(JsonWriter& out, const DiskProblem& problem, Charset charset) {
+void problemObject(JsonWriter& out, const DiskProblem& problem, Charset charset, FileIndex file) {
     out.beginObject();
     out.field("text", utf8Of(diskProblemLine(problem, charset)));
     out.field("kind", kindName(problem));
     switch (problem.kind) {
     case DiskProblemKind::Chain:
-        addChain(out, problem.about, charset);
+        addChain(out, problem.about, charset, file);
         addPlace(out, problem.chain.at);
         if (problem.chain.kind == ChainProblemKind::LeadsOffDisk) {
             out.key("to").beginObject();
@@ -104,7 +107,7 @@ void problemObject(JsonWriter& out, const DiskProblem& problem, Charset charset)
         addPlace(out, problem.at);
         break;
     case DiskProblemKind::FreeInBam:
-        addChain(out, problem.about, charset);
+        addChain(out, problem.about, charset, file);
         addPlace(out, problem.at);
         break;
     case DiskProblemKind::UsedUnowned: addPlace(out, problem.at); break;
@@ -114,12 +117,12 @@ void problemObject(JsonWriter& out, const DiskProblem& problem, Charset charset)
         out.field("bitmap", problem.bitmap);
         break;
     case DiskProblemKind::BlockCount:
-        addChain(out, problem.about, charset);
+        addChain(out, problem.about, charset, file);
         out.field("listed", problem.listed);
         out.field("held", problem.held);
         break;
     case DiskProblemKind::SharesSectors:
-        addChain(out, problem.about, charset);
+        out.field("chain", utf8Of(chainName(problem.about, charset)));
         out.field("count", problem.count);
         addChains(out, problem, charset);
         break;

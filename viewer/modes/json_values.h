@@ -28,11 +28,20 @@ void imageObject(JsonWriter& out, std::string_view name);
 // UTF-8 whatever the locale; "hex": the bytes as lower-case hex}.
 void textObject(JsonWriter& out, std::string_view bytes, Charset charset);
 
+// Whether a problem's object says which listed file it is of.
+enum class FileIndex {
+    Left,   // --extract: its files are those chosen, not the listing's
+    Given,  // --list, --map: "file", the index in "files" of the listed entry whose chains it is of
+};
+
 // A problem as {"text": its line as the text form prints it (UTF-8),
 // "kind", and the values of its kind}. The chains a problem names are
 // "chain" (one) or "chains" (at most kNamedChains), and "others" the count
-// of those it does not name, where there are any.
-void problemObject(JsonWriter& out, const DiskProblem& problem, Charset charset);
+// of those it does not name, where there are any. With FileIndex::Given, a
+// problem of a listed file's chain or of its side sectors (the kinds that
+// name one "chain" of a file, but for sharesSectors, which stands in the
+// file's own object only) has "file": problem.about.entry.
+void problemObject(JsonWriter& out, const DiskProblem& problem, Charset charset, FileIndex file);
 
 // What a file's object says of its contents: "length" (the bytes --extract
 // writes), "problems" (an array of the problem objects that problems()

@@ -61,7 +61,7 @@ int reportAsJson(const Invocation& invocation, const Glyphs& glyphs, DiskJson fo
             const DiskListing listing = readListing(disk, hash ? ListingDepth::Hashes : ListingDepth::Contents);
             const DiskMap map = mapDisk(bytes, image.image.format());
             std::optional<std::string> imageHash;
-            if (hash) imageHash = sha256Hex(bytes);
+            if (hash) imageHash = sha256Hex(image.image.fileBytes);
             const auto write = [&](std::string_view piece) { image.out(piece); };
             out.clear();
             writeDiskObject(out, image.image, bytes, listing, map, imageHash, charset, form, write);
@@ -91,7 +91,7 @@ int listImages(const Invocation& invocation, const Glyphs& glyphs) {
             const std::span<const uint8_t> bytes = image.image.bytes;
             const ImageBytes disk = image.image.disk();
             std::optional<std::string> imageHash;
-            if (hash) imageHash = sha256Hex(bytes);
+            if (hash) imageHash = sha256Hex(image.image.fileBytes);
             forEachListingLine(readListing(disk, hash ? ListingDepth::Hashes : ListingDepth::Entries), charset,
                                imageHash ? &*imageHash : nullptr, show);
             return pieces.report(false);
@@ -114,8 +114,8 @@ int mapImages(const Invocation& invocation, const Glyphs& glyphs) {
             const std::span<const uint8_t> bytes = image.image.bytes;
             const DiskMap map = mapDisk(bytes, image.image.format());
             ReportPieces pieces(image);
-            if (hash) pieces.add("SHA256 " + sha256Hex(bytes) + "\n");
-            writeMapText(map, glyphs, charset, colour, pieces.sink());
+            if (hash) pieces.add("SHA256 " + sha256Hex(image.image.fileBytes) + "\n");
+            writeMapText(map, glyphs, charset, colour, pieces.sink(), image.image.gcrTracks.get());
             return pieces.report(map.problemCount > 0);
         },
         textRun(invocation));

@@ -8,6 +8,7 @@
 #include "modes/extract.h"
 #include "modes/image_run.h"
 #include "modes/program_modes.h"
+#include "modes/to_d64.h"
 
 namespace {
 
@@ -15,6 +16,7 @@ constexpr const char* kListOptions[] = {"json", "hash", "recursive"};
 constexpr const char* kMapOptions[] = {"color", "json", "hash", "recursive"};
 constexpr const char* kExtractOptions[] = {"directory", "force", "to-stdout", "verbose", "json", "hash"};
 constexpr const char* kDisassembleOptions[] = {"start"};
+constexpr const char* kToD64Options[] = {"force", "verbose"};
 
 constexpr PlainMode kModes[] = {
     {"list", PlainMode::OneOrMore, listImages, kListOptions},
@@ -23,6 +25,7 @@ constexpr PlainMode kModes[] = {
     {"basic", PlainMode::OneWithNames, basicImages},
     {"text", PlainMode::OneWithNames, textImages},
     {"disassemble", PlainMode::OneWithNames, disassembleImages, kDisassembleOptions, checkStart},
+    {"to-d64", PlainMode::OneOrMore, writeD64, kToD64Options, checkToD64},
 };
 
 const PlainMode* chosenMode(const Invocation& invocation) {

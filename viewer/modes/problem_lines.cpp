@@ -128,13 +128,28 @@ PlainLine diskProblemLine(const DiskProblem& problem, Charset charset) {
     return line;
 }
 
+std::string gcrTrackLine(const G64TrackFacts& facts) {
+    std::string track = gcrTrackNumber(facts);
+    if (track.size() < 2) track.insert(0, 1, ' ');
+    std::string line = track + " " + std::to_string(facts.length) + " zone " + std::to_string(facts.zone) +
+                       " (1541 " + std::to_string(facts.standardZone) + ") " + std::to_string(facts.syncs) +
+                       " syncs " + std::to_string(facts.headers) + " headers " + std::to_string(facts.goodSectors) +
+                       " good";
+    for (std::string_view mark : gcrMarkNames(facts.marks)) (line += ' ') += mark;
+    return line;
+}
+
 void writeMapText(const DiskMap& map, const Glyphs& glyphs, Charset charset, bool colour,
-                  const std::function<void(std::string_view)>& out) {
+                  const std::function<void(std::string_view)>& out, const std::vector<G64TrackFacts>* gcrTracks) {
     std::string text;
     appendMapLines(text, map.blocks, *map.format, colour);
     if (map.errors) {
         text += "\nErrors:\n";
         appendMapLines(text, *map.errors, *map.format, colour);
+    }
+    if (gcrTracks) {
+        text += "\nTracks:\n";
+        for (const G64TrackFacts& facts : *gcrTracks) (text += gcrTrackLine(facts)) += '\n';
     }
     text += '\n';
     out(text);

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "disk/disk_check.h"
+#include "disk/g64_image.h"
 #include "disk/records.h"
 #include "host/charsets.h"
 #include "host/glyphs.h"
@@ -33,6 +34,10 @@ PlainLine problemLine(const PlainLine& name, const ChainProblem& problem);
 // The problem's line, its names in charset.
 PlainLine diskProblemLine(const DiskProblem& problem, Charset charset);
 
+// The line of a G64 dump's track: "TT LENGTH zone Z (1541 Z) S syncs H
+// headers G good MARKS", TT right-aligned in two columns.
+std::string gcrTrackLine(const G64TrackFacts& facts);
+
 // Every problem of listed entry i (from 0, in the listing's order): those
 // the map finds of its chains (forEachFileProblem), or, for an entry the
 // map's walk does not reach, those of its own chains; each names entry i.
@@ -41,10 +46,12 @@ void forEachListedFileProblem(std::span<const uint8_t> bytes, const DiskMap& map
                               const ProblemVisitor& each);
 
 // The map as lines: the heading and a line per track, the same for the
-// errors where there are any, an empty line, the problem lines (names in
-// charset) and a last line that counts them. With colour, each run of
+// errors where there are any, for a G64 dump "Tracks:" and the line of each
+// entry of its table (gcrTracks), an empty line, the problem lines (names
+// in charset) and a last line that counts them. With colour, each run of
 // cells of one colour stands between ESC [ 3 N m and ESC [ 0 m. Written to
 // out a few lines at a time.
 void writeMapText(const DiskMap& map, const Glyphs& glyphs, Charset charset, bool colour,
-                  const std::function<void(std::string_view)>& out);
+                  const std::function<void(std::string_view)>& out,
+                  const std::vector<G64TrackFacts>* gcrTracks = nullptr);
 std::string mapText(const DiskMap& map, const Glyphs& glyphs, Charset charset, bool colour);
