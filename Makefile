@@ -80,8 +80,9 @@ package: build
 # extracting a full disk against the least it costs; lodek's writes (20
 # files that fill a disk, a new disk, one file beside 5000 others) against
 # the least a whole-image write costs; peak memory of each
-# program; system calls per key (strace); a folder of 10,000 images
-# catalogued as JSON (and hashed) against reading them; a folder of 1,000
+# program; system calls per key (strace); a folder of 10,000 images listed
+# and mapped, as text and as JSON (and hashed), each against the floor of
+# reading every image and writing as many bytes for it; a folder of 1,000
 # G64 dumps catalogued as JSON against reading them; the images inside
 # 10,000 zips and inside 7z and tar.gz sets against libarchive's floor; the
 # pure parts.

@@ -1,19 +1,19 @@
-/* The least a scan of a folder of images can cost as a process: every file
-   below FOLDER whose name ends in ".d64" (any case), folder by folder in
-   sorted order, opened, read whole with one read and closed. With --hash,
-   also Nettle's SHA-256 of each image and of each file on it once: the
-   directory's listed entries (types 1-4, 128-132, 160-164, 192-196), each
-   chain walked to its last sector (a link off the disk or a loop ends it),
-   bytes 2 to 255 of each sector, the last as far as its byte 1 says.
-   Nothing is written.
-     scan_floor [--hash] FOLDER */
-#include <dirent.h>
+/* The least a catalogue of a folder of images can cost as a process: handed
+   the images in the order the catalogue takes them, each with the number of
+   bytes the catalogue wrote for it, it opens each image, reads it whole with
+   one read, closes it and makes one write of that many bytes to standard
+   output. With --hash, it also takes Nettle's SHA-256 of each image and of
+   each file on it once: the directory's listed entries (types 1-4, 128-132,
+   160-164, 192-196), each chain walked to its last sector (a link off the
+   disk or a loop ends it), bytes 2 to 255 of each sector, the last as far as
+   its byte 1 says.
+     scan_floor [--hash] LIST
+   LIST: a line "BYTES PATH" for each image, in order. */
 #include <fcntl.h>
 #include <nettle/sha2.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <strings.h>
 #include <unistd.h>
 
 enum { kSectors = 683, kImageMax = 175531, kTracks = 35 };
@@ -89,46 +89,43 @@ static void readImage(const char* path) {
     hashFiles();
 }
 
-static int byName(const void* a, const void* b) { return strcmp(*(char* const*)a, *(char* const*)b); }
-
-static void scan(const char* folder) {
-    DIR* dir = opendir(folder);
-    struct dirent* e;
-    char** names = NULL;
-    size_t count = 0, room = 0, i;
-    if (!dir) return;
-    while ((e = readdir(dir)) != NULL) {
-        if (e->d_name[0] == '.') continue;
-        if (count == room) {
-            room = room ? 2 * room : 64;
-            names = realloc(names, room * sizeof *names);
-        }
-        names[count] = malloc(strlen(e->d_name) + 2);
-        strcpy(names[count], e->d_name);
-        if (e->d_type == DT_DIR) strcat(names[count], "/");
-        ++count;
-    }
-    closedir(dir);
-    qsort(names, count, sizeof *names, byName);
-    for (i = 0; i < count; ++i) {
-        char path[4096];
-        const size_t n = strlen(names[i]);
-        snprintf(path, sizeof path, "%s/%s", folder, names[i]);
-        if (names[i][n - 1] == '/') {
-            path[strlen(path) - 1] = '\0';
-            scan(path);
-        } else if (n >= 4 && strcasecmp(names[i] + n - 4, ".d64") == 0) {
-            readImage(path);
-        }
-        free(names[i]);
-    }
-    free(names);
+/* The whole list in memory, each line ended by '\0' where its '\n' was. */
+static char* readList(const char* path, size_t* length) {
+    FILE* f = fopen(path, "rb");
+    char* text;
+    long n;
+    size_t i;
+    if (!f || fseek(f, 0, SEEK_END) != 0 || (n = ftell(f)) < 0 || fseek(f, 0, SEEK_SET) != 0) return NULL;
+    text = malloc((size_t)n + 1);
+    if (!text || fread(text, 1, (size_t)n, f) != (size_t)n) return NULL;
+    fclose(f);
+    text[n] = '\0';
+    for (i = 0; i < (size_t)n; ++i)
+        if (text[i] == '\n') text[i] = '\0';
+    *length = (size_t)n;
+    return text;
 }
 
 int main(int argc, char** argv) {
-    const char* folder = argc == 3 && strcmp(argv[1], "--hash") == 0 ? argv[2] : argc == 2 ? argv[1] : NULL;
-    if (!folder) return 2;
+    const char* listPath = argc == 3 && strcmp(argv[1], "--hash") == 0 ? argv[2] : argc == 2 ? argv[1] : NULL;
+    char *list, *line, *path, *out;
+    size_t length, most = 1, bytes;
+    if (!listPath) return 2;
     hashing = argc == 3;
-    scan(folder);
+    if (!(list = readList(listPath, &length))) return 1;
+    /* One output buffer, of the longest report, for the whole run. */
+    for (line = list; line < list + length; line += strlen(line) + 1) {
+        bytes = strtoul(line, NULL, 10);
+        if (bytes > most) most = bytes;
+    }
+    out = malloc(most);
+    if (!out) return 1;
+    memset(out, 'x', most);
+    for (line = list; line < list + length; line += strlen(line) + 1) {
+        bytes = strtoul(line, &path, 10);
+        if (*path != ' ') continue;
+        readImage(path + 1);
+        if (bytes > 0 && write(STDOUT_FILENO, out, bytes) != (ssize_t)bytes) return 1;
+    }
     return images == 0;
 }

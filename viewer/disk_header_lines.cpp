@@ -1,6 +1,8 @@
 // The disk information lines, written once for the screen and --list.
 #include "disk_header_lines.h"
 
+#include <charconv>
+
 #include "viewer_texts.h"
 
 namespace {
@@ -30,8 +32,26 @@ Text writeDiskLines(DiskLinesOut& out, const HeaderSector& header) {
 }
 
 Text catalogueLine(const DirectoryEntry& record, const FileTypeTable& fileTypes) {
-    Text size = std::to_string(record.blocks);
-    if (size.size() < 3) size.insert(0, 3 - size.size(), '0');
-    return convertName(record.name.data(), kNameLength) + " " + size + "/" + fileTypes[record.type] + "    " +
-           std::to_string(record.first.track) + "/" + std::to_string(record.first.sector);
+    Text line;
+    appendCatalogueLine(line, record, fileTypes);
+    return line;
+}
+
+void appendCatalogueLine(Text& out, const DirectoryEntry& record, const FileTypeTable& fileTypes) {
+    // A number in decimal, at least `width` digits (zeros in front).
+    const auto number = [&](unsigned value, size_t width) {
+        char digits[8];
+        const size_t n = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+        if (n < width) out.append(width - n, '0');
+        out.append(digits, n);
+    };
+    appendConvertedName(out, record.name.data(), kNameLength);
+    out += ' ';
+    number(record.blocks, 3);
+    out += '/';
+    out += fileTypes[record.type];
+    out += "    ";
+    number(record.first.track, 1);
+    out += '/';
+    number(record.first.sector, 1);
 }

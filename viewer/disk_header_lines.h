@@ -12,6 +12,8 @@
 // A file's line of the catalogue: its name, blocks, type, first track and
 // sector.
 Text catalogueLine(const DirectoryEntry& entry, const FileTypeTable& fileTypes);
+// The same appended to out.
+void appendCatalogueLine(Text& out, const DirectoryEntry& entry, const FileTypeTable& fileTypes);
 
 // Where the lines go: the screen's print items, or plain lines.
 class DiskLinesOut {

@@ -54,11 +54,15 @@ Text fittedToRoom(const Text& name, int room) {
 
 Text convertName(const uint8_t* bytes, size_t n) {
     Text out;
+    appendConvertedName(out, bytes, n);
+    return out;
+}
+
+void appendConvertedName(Text& out, const uint8_t* bytes, size_t n) {
     for (size_t i = 0; i < n; ++i) {
         uint8_t b = bytes[i];
         out += b == kNamePadding ? '\0' : b < 32 ? '.' : static_cast<char>(b);
     }
-    return out;
 }
 
 Charset charsetOf(const Invocation& invocation, Charset byDefault) {

@@ -37,6 +37,7 @@ Text fittedToRoom(const Text& name, int room);
 
 // Name bytes as shown: 160 becomes 0 (an empty cell), 0..31 become ".".
 Text convertName(const uint8_t* bytes, size_t n);
+void appendConvertedName(Text& out, const uint8_t* bytes, size_t n);
 
 // The character set that --charset names; without it, the mode's own
 // (code page 437 but where a mode shows what a C64 shows).

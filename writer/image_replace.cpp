@@ -285,15 +285,31 @@ void openRegular(BinaryFile& file, const std::string& path) {
 
 ReplaceableImage::HeldBytes& ReplaceableImage::HeldBytes::operator=(HeldBytes&& other) noexcept {
     if (this == &other) return *this;
-    if (mapped_) ::munmap(const_cast<uint8_t*>(mapped_), mappedLength_);
+    if (mapped_) {
+        forgetCutMapping(mapped_);
+        ::munmap(const_cast<uint8_t*>(mapped_), mappedLength_);
+    }
     read_ = std::move(other.read_);
     mapped_ = std::exchange(other.mapped_, nullptr);
     mappedLength_ = std::exchange(other.mappedLength_, 0);
     return *this;
 }
 
+namespace {
+std::string gImageCutLine = "lodek: the image was changed by another program during the run: not written\n";
+}  // namespace
+
+void sayWhenImageCut(std::string line) { gImageCutLine = std::move(line); }
+
+ReplaceableImage::HeldBytes::HeldBytes(const uint8_t* mapped, size_t length)
+    : mapped_(mapped), mappedLength_(length) {
+    endOnCutMapping(mapped_, mappedLength_, gImageCutLine.c_str());
+}
+
 ReplaceableImage::HeldBytes::~HeldBytes() {
-    if (mapped_) ::munmap(const_cast<uint8_t*>(mapped_), mappedLength_);
+    if (!mapped_) return;
+    forgetCutMapping(mapped_);
+    ::munmap(const_cast<uint8_t*>(mapped_), mappedLength_);
 }
 
 // The file's bytes where its length is an image's; none for any other.

@@ -75,7 +75,9 @@ private:
     public:
         HeldBytes() = default;
         explicit HeldBytes(std::vector<uint8_t> read) : read_(std::move(read)) {}
-        HeldBytes(const uint8_t* mapped, size_t length) : mapped_(mapped), mappedLength_(length) {}
+        // A mapping of the image, watched (see endOnCutMapping): a run whose
+        // image another program cuts short meanwhile ends with a line.
+        HeldBytes(const uint8_t* mapped, size_t length);
         HeldBytes(HeldBytes&& other) noexcept { *this = std::move(other); }
         HeldBytes& operator=(HeldBytes&& other) noexcept;
         ~HeldBytes();
@@ -102,3 +104,8 @@ private:
 // (or that a link there leads to) is replaced as ReplaceableImage::replace
 // replaces it.
 void createImage(const std::string& path, std::span<const uint8_t> bytes, bool replaceExisting);
+
+// The whole line (newline and all) that ends a run whose image another
+// program cuts short while its bytes are mapped (status 1, see
+// endOnCutMapping); set before the image is opened.
+void sayWhenImageCut(std::string line);

@@ -20,6 +20,7 @@
 #include "disk/format_disk.h"
 #include "disk/validate.h"
 #include "disk_names.h"
+#include "host/ending_signals.h"
 #include "host/exit_status.h"
 #include "file_commands.h"
 #include "modes/file_selection.h"
@@ -124,6 +125,7 @@ void printChangedSectors(const DiskImage& before, const DiskImage& after) {
 // as such for a dry run of one); none after a message.
 enum class Access { Read, DryRun, Write };
 std::optional<ReplaceableImage> openImage(const Run& run, Access access) {
+    sayWhenImageCut("lodek: " + run.printable(run.image()) + ": changed by another program during the run: not written\n");
     try {
         return access == Access::Write ? ReplaceableImage::openLocked(run.image())
                                        : ReplaceableImage::openUnlocked(run.image(), access == Access::DryRun);
@@ -202,10 +204,17 @@ public:
         : page_(static_cast<size_t>(std::max(::sysconf(_SC_PAGESIZE), 1L))),
           reserved_(pages(kLongestFile) + files * page_) {
         void* at = ::mmap(nullptr, reserved_, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-        if (at != MAP_FAILED) region_ = static_cast<char*>(at);
+        if (at == MAP_FAILED) return;
+        region_ = static_cast<char*>(at);
+        // A file cut short by another program while it is mapped would end
+        // the run by SIGBUS when its bytes are read: a line instead.
+        endOnCutMapping(region_, reserved_,
+                        "lodek: a file to add was cut short by another program during the run: not written\n");
     }
     ~Mappings() {
-        if (region_) ::munmap(region_, reserved_);
+        if (!region_) return;
+        forgetCutMapping(region_);
+        ::munmap(region_, reserved_);
     }
     Mappings(const Mappings&) = delete;
     Mappings& operator=(const Mappings&) = delete;

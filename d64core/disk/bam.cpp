@@ -36,8 +36,9 @@ BamEntry Bam::entry(int track) const {
 }
 
 int Bam::freeByBitmap(int track) const {
+    const BamEntry e = entry(track);
     int bits = 0;
-    for (int s = 0; s < DiskFormat::sectorsInTrack(track); ++s) bits += marksFree(track, s) ? 1 : 0;
+    for (int s = 0; s < DiskFormat::sectorsInTrack(track); ++s) bits += e.marksFree(s) ? 1 : 0;
     return bits;
 }
 

@@ -20,6 +20,9 @@ public:
     // A track the map covers.
     uint8_t freeCount(int track) const { return entry(track).freeCount; }
     bool marksFree(int track, int sector) const { return entry(track).marksFree(sector); }
+    // The entry of a track the map covers: its count and its bits, read
+    // once for a walk over its sectors.
+    BamEntry entry(int track) const;
     // Its free sectors by the bitmap.
     int freeByBitmap(int track) const;
     // The free counts of every covered track but the directory's.
@@ -29,7 +32,6 @@ public:
     std::optional<size_t> extension() const { return extension_; }
 
 private:
-    BamEntry entry(int track) const;
     const SectorBuffer& header_;
     int coveredTracks_;
     std::optional<size_t> extension_;

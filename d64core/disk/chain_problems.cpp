@@ -5,9 +5,15 @@
 
 std::vector<ChainProblem> chainProblems(const Chain& chain, const DiskFormat& format, const uint8_t* errorCodes) {
     std::vector<ChainProblem> problems;
+    appendChainProblems(problems, chain, format, errorCodes);
+    return problems;
+}
+
+void appendChainProblems(std::vector<ChainProblem>& problems, const Chain& chain, const DiskFormat& format,
+                         const uint8_t* errorCodes) {
     if (chain.end == ChainEnd::StartsOffDisk) {
         problems.push_back({ChainProblemKind::StartsOffDisk, chain.offDisk, {}});
-        return problems;
+        return;
     }
     if (errorCodes) {
         for (TrackSector at : chain.sectors) {
@@ -18,5 +24,4 @@ std::vector<ChainProblem> chainProblems(const Chain& chain, const DiskFormat& fo
     if (chain.end == ChainEnd::LeadsOffDisk)
         problems.push_back({ChainProblemKind::LeadsOffDisk, chain.sectors.back(), chain.offDisk});
     if (chain.end == ChainEnd::Loop) problems.push_back({ChainProblemKind::Loop, chain.sectors.back(), {}});
-    return problems;
 }

@@ -19,3 +19,6 @@ struct ChainProblem {
 // The problems of a chain walked by the map's rule; errorCodes: the image's
 // error block, or nullptr without one.
 std::vector<ChainProblem> chainProblems(const Chain& chain, const DiskFormat& format, const uint8_t* errorCodes);
+// The same appended to `problems`.
+void appendChainProblems(std::vector<ChainProblem>& problems, const Chain& chain, const DiskFormat& format,
+                         const uint8_t* errorCodes);

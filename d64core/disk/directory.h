@@ -44,6 +44,11 @@ struct Chain {
 // read once, and handed to `read` as it is.
 Chain walkChain(const SectorSource& disk, TrackSector start, LinkRule rule,
                 const std::function<void(TrackSector, const SectorBuffer&)>& read = {});
+// The same into `chain`, which keeps its room from one walk to the next (a
+// walk of many chains allocates nothing per chain). Without `read`, only
+// each sector's link is read.
+void walkChain(const SectorSource& disk, TrackSector start, LinkRule rule, Chain& chain,
+               const std::function<void(TrackSector, const SectorBuffer&)>& read = {});
 
 // A listed slot of the directory: the entry, and where it is (slots 1..8).
 struct ListedEntry {
@@ -61,6 +66,8 @@ struct Directory {
 // and in it every slot whose type byte is listed (isListedFileType), however
 // many; each directory sector is read once.
 Directory readDirectory(const SectorSource& disk, TrackSector start, LinkRule rule);
+// The same into `directory`, its room kept.
+void readDirectory(const SectorSource& disk, TrackSector start, LinkRule rule, Directory& directory);
 
 // A relative file's side-sector chain (none for any other file).
 Chain sideSectorChain(const SectorSource& disk, const DirectoryEntry& entry, LinkRule rule);

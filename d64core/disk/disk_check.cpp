@@ -87,7 +87,7 @@ struct MapFile {
 // For each sector, how many chains hold it and the first of them.
 struct SectorHolders {
     uint32_t count = 0;
-    std::array<uint32_t, kNamedChains> first{};
+    uint32_t first = 0;  // the first of them in the map's order
 };
 
 }  // namespace
@@ -105,6 +105,24 @@ struct MapChains {
     std::vector<SectorHolders> holders;  // by sector index
     SectorSet shared;  // the sectors in two or more chains
     std::vector<DiskProblem> bamCounts;
+    // A chain and its problems as they are walked, one after another (and
+    // again when the problems of one that crosses stored errors are shown).
+    mutable Chain walked;
+    mutable std::vector<ChainProblem> walkProblems;
+    mutable std::vector<uint32_t> sharing;  // a file's sharing chains, as they are gathered
+    Directory directory;  // as the map's walk reads it
+
+    // Emptied for the next image, the room of every table kept.
+    void clear() {
+        entries.clear();
+        chains.clear();
+        walks.clear();
+        keptProblems.clear();
+        files.clear();
+        holders.clear();
+        shared = {};
+        bamCounts.clear();
+    }
 };
 
 namespace {
@@ -128,18 +146,24 @@ const SectorSet& heldBy(const MapChains& m, int32_t chain) {
     return walk < 0 ? kNone : m.walks[static_cast<size_t>(walk)].held;
 }
 
-Chain headerChain() { return {{kHeaderSector}, ChainEnd::LastSector, {}}; }
+void headerChain(Chain& chain) {
+    chain.sectors.assign(1, kHeaderSector);
+    chain.end = ChainEnd::LastSector;
+    chain.offDisk = {};
+}
 
 // Fills a map's chains: each start walked once, however many chains start
 // there.
 class ChainWalker {
 public:
-    explicit ChainWalker(MapChains& m)
-        : m_(m), disk_(m.image, *m.format), walkAt_(static_cast<size_t>(m.format->sectorCount()), -1) {}
+    explicit ChainWalker(MapChains& m) : m_(m), disk_(m.image, *m.format) { walkAt_.fill(-1); }
 
     // The header is a chain of its one sector: its link is the directory's
     // start, not a next sector of its own.
-    void addHeader() { m_.chains.push_back({{ChainRole::Header}, kHeaderSector, addWalk(headerChain(), true)}); }
+    void addHeader() {
+        headerChain(m_.walked);
+        m_.chains.push_back({{ChainRole::Header}, kHeaderSector, addWalk(m_.walked, true)});
+    }
 
     // A chain that starts on track 0 is no chain: a file's own is still
     // named (its block count names it), any other adds nothing. walked:
@@ -165,7 +189,9 @@ private:
     int32_t walkFrom(TrackSector start, const Chain* walked) {
         if (!m_.format->onDisk(start)) return -1;
         int32_t& at = walkAt_[static_cast<size_t>(m_.format->sectorIndex(start.track, start.sector))];
-        if (at < 0) at = addWalk(walked ? *walked : walkChain(disk_, start, LinkRule::OffDisk), false);
+        if (at >= 0) return at;
+        if (!walked) walkChain(disk_, start, LinkRule::OffDisk, m_.walked);
+        at = addWalk(walked ? *walked : m_.walked, false);
         return at;
     }
 
@@ -175,7 +201,9 @@ private:
         for (TrackSector at : chain.sectors)
             walk.held.add(static_cast<size_t>(m_.format->sectorIndex(at.track, at.sector)));
         walk.sectors = static_cast<uint32_t>(chain.sectors.size());
-        const std::vector<ChainProblem> problems = chainProblems(chain, *m_.format, disk_.errorCodes());
+        std::vector<ChainProblem>& problems = m_.walkProblems;
+        problems.clear();
+        appendChainProblems(problems, chain, *m_.format, disk_.errorCodes());
         walk.problemCount = problems.size();
         walk.kept = std::none_of(problems.begin(), problems.end(), [](const ChainProblem& p) {
             return p.kind == ChainProblemKind::CrossesError;
@@ -190,7 +218,7 @@ private:
 
     MapChains& m_;
     ImageBytes disk_;
-    std::vector<int32_t> walkAt_;  // by the start's sector index
+    std::array<int32_t, kMostSectors> walkAt_;  // by the start's sector index
 };
 
 // The sectors' holders and cells, and the BAM's own problems. A track the
@@ -206,16 +234,17 @@ void placeSectors(MapChains& m, const Bam& bam, DiskMap& map) {
         ++walk.users;
         walk.held.forEach([&](size_t i) {
             SectorHolders& h = m.holders[i];
-            if (h.count < kNamedChains) h.first[h.count] = static_cast<uint32_t>(c);
-            ++h.count;
+            if (h.count++ == 0) h.first = static_cast<uint32_t>(c);
         });
     }
     map.blocks.assign(sectors, '.');
     for (int t = 1; t <= m.format->trackCount(); ++t) {
+        const bool known = bam.covers(t);
+        const uint32_t freeMask = known ? bam.entry(t).freeMask() : 0;
+        const auto first = static_cast<size_t>(m.format->sectorIndex(t, 0));
         for (int s = 0; s < DiskFormat::sectorsInTrack(t); ++s) {
-            const auto i = static_cast<size_t>(m.format->sectorIndex(t, s));
-            const bool known = bam.covers(t);
-            const bool free = known && bam.marksFree(t, s);
+            const size_t i = first + static_cast<size_t>(s);
+            const bool free = (freeMask >> s & 1) != 0;
             const SectorHolders& h = m.holders[i];
             char& cell = map.blocks[i];
             if (h.count >= 2) {
@@ -224,7 +253,7 @@ void placeSectors(MapChains& m, const Bam& bam, DiskMap& map) {
             } else if (h.count == 1 && known && free) {
                 cell = '!';
             } else if (h.count == 1) {
-                const ChainRole role = m.chains[h.first[0]].what.role;
+                const ChainRole role = m.chains[h.first].what.role;
                 cell = role == ChainRole::Header ? 'H' : role == ChainRole::Directory ? 'D' : '#';
             } else if (known && !free) {
                 cell = 'u';
@@ -264,8 +293,13 @@ void chainProblemsOf(const MapChains& m, int32_t chain, const ProblemVisitor& ea
         return;
     }
     const ImageBytes disk(m.image, *m.format);
-    const Chain walked = walk.header ? headerChain() : walkChain(disk, c.start, LinkRule::OffDisk);
-    for (const ChainProblem& problem : chainProblems(walked, *m.format, disk.errorCodes())) show(problem);
+    if (walk.header)
+        headerChain(m.walked);
+    else
+        walkChain(disk, c.start, LinkRule::OffDisk, m.walked);
+    m.walkProblems.clear();
+    appendChainProblems(m.walkProblems, m.walked, *m.format, disk.errorCodes());
+    for (const ChainProblem& problem : m.walkProblems) show(problem);
 }
 
 void blockCountOf(const MapChains& m, size_t file, const ProblemVisitor& each) {
@@ -289,13 +323,15 @@ DiskProblem sharedSector(const MapChains& m, size_t index) {
     const SectorHolders& h = m.holders[index];
     DiskProblem problem{.kind = DiskProblemKind::Shared, .at = placeOf(*m.format, index)};
     const size_t named = std::min<size_t>(h.count, kNamedChains);
-    for (size_t k = 0; k < named; ++k) problem.chains.push_back(nameOf(m, h.first[k]));
+    // The first holders in the map's order, found again (a shared sector is rare).
+    for (size_t c = h.first; c < m.chains.size() && problem.chains.size() < named; ++c)
+        if (heldBy(m, static_cast<int32_t>(c)).has(index)) problem.chains.push_back(nameOf(m, c));
     problem.others = h.count - named;
     return problem;
 }
 
 DiskProblem freeInBam(const MapChains& m, size_t index) {
-    return {.kind = DiskProblemKind::FreeInBam, .about = nameOf(m, m.holders[index].first[0]),
+    return {.kind = DiskProblemKind::FreeInBam, .about = nameOf(m, m.holders[index].first),
             .at = placeOf(*m.format, index)};
 }
 
@@ -304,7 +340,8 @@ DiskProblem freeInBam(const MapChains& m, size_t index) {
 DiskProblem sharesSectors(const MapChains& m, size_t file, const SectorSet& sharedSectors) {
     const uint32_t own = m.files[file].chain;
     size_t holding = 0;
-    std::vector<uint32_t> first;
+    std::vector<uint32_t>& first = m.sharing;
+    first.clear();
     for (const MapWalk& walk : m.walks) {
         if (walk.users == 0 || !walk.held.meets(sharedSectors)) continue;
         holding += walk.users;
@@ -328,8 +365,11 @@ const DiskFormat& formatOf(std::span<const uint8_t> image) {
     return layout ? *layout->format : kStandardDisk;
 }
 
-std::shared_ptr<MapChains> chainsOf(std::span<const uint8_t> image, const DiskFormat& format) {
-    auto m = std::make_shared<MapChains>();
+// reuse: the tables of an earlier map that nothing else holds, emptied.
+std::shared_ptr<MapChains> chainsOf(std::span<const uint8_t> image, const DiskFormat& format,
+                                    std::shared_ptr<MapChains> reuse = nullptr) {
+    std::shared_ptr<MapChains> m = reuse && reuse.use_count() == 1 ? std::move(reuse) : std::make_shared<MapChains>();
+    m->clear();
     m->format = &format;
     if (static_cast<size_t>(m->format->sectorCount()) > kMostSectors)
         throw std::logic_error("a format with more sectors than a map holds");
@@ -342,33 +382,41 @@ std::shared_ptr<MapChains> chainsOf(std::span<const uint8_t> image, const DiskFo
 DiskMap mapDisk(std::span<const uint8_t> image) { return mapDisk(image, formatOf(image)); }
 
 DiskMap mapDisk(std::span<const uint8_t> image, const DiskFormat& format) {
-    const std::shared_ptr<MapChains> m = chainsOf(image, format);
+    DiskMap map;
+    mapDisk(image, format, map);
+    return map;
+}
+
+void mapDisk(std::span<const uint8_t> image, const DiskFormat& format, DiskMap& map) {
+    const std::shared_ptr<MapChains> m = chainsOf(image, format, std::move(map.chains));
     ChainWalker walker(*m);
     const ImageBytes disk(m->image, *m->format);
     const SectorBuffer header = disk.sector(kHeaderSector);
     walker.addHeader();
-    const Directory directory = readDirectory(disk, directoryStart(header), LinkRule::OffDisk);
-    walker.add(ChainRole::Directory, directoryStart(header), -1, &directory.chain);
-    for (const ListedEntry& listed : directory.entries) walker.addFile(listed.entry);
+    readDirectory(disk, directoryStart(header), LinkRule::OffDisk, m->directory);
+    walker.add(ChainRole::Directory, directoryStart(header), -1, &m->directory.chain);
+    for (const ListedEntry& listed : m->directory.entries) walker.addFile(listed.entry);
 
-    DiskMap map;
     map.format = m->format;
+    map.problemCount = 0;
     map.mappedEntries = m->entries.size();
     placeSectors(*m, Bam(header, *m->format), map);
     for (const WalkedChain& chain : m->chains) map.problemCount += chainProblemCount(*m, chain);
     for (size_t f = 0; f < m->files.size(); ++f) map.problemCount += blockCountDiffers(*m, f) ? 1 : 0;
     map.problemCount += m->bamCounts.size();
     if (const uint8_t* codes = errorCodesOf(*m)) {
-        map.errors.emplace();
+        if (!map.errors) map.errors.emplace();
+        map.errors->clear();
         for (int i = 0; i < m->format->sectorCount(); ++i) {
             const std::optional<int> error = driveErrorOf(codes[i]);
             map.errors->push_back(codes[i] == 0 || error == 0 ? '.'
                                   : error                   ? static_cast<char>('0' + *error % 10)
                                                             : '?');
         }
+    } else {
+        map.errors.reset();
     }
     map.chains = m;
-    return map;
 }
 
 void forEachProblem(const DiskMap& map, const ProblemVisitor& each) {

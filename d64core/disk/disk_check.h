@@ -39,7 +39,7 @@ struct DiskMap {
     // The header, the directory, then each listed file's chain (even one
     // that starts on track 0, which holds no sector) and a relative file's
     // side sectors.
-    std::shared_ptr<const MapChains> chains;
+    std::shared_ptr<MapChains> chains;
 };
 
 // The map of an image's bytes (of a length that a format has: the sectors,
@@ -47,6 +47,10 @@ struct DiskMap {
 // (a chain that crosses stored errors is walked again from them when its
 // problems are made).
 DiskMap mapDisk(std::span<const uint8_t> image, const DiskFormat& format);
+// The same into `map`, an earlier image's: its tables (where no copy of the
+// map holds them still) are emptied and filled again, their room kept, so
+// that a run over many images allocates nothing for each.
+void mapDisk(std::span<const uint8_t> image, const DiskFormat& format, DiskMap& map);
 // The same for bytes whose format is not known yet (tests, the fuzzer): the
 // format their length says.
 DiskMap mapDisk(std::span<const uint8_t> image);

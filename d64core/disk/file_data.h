@@ -25,3 +25,6 @@ FileData readFileData(const SectorSource& disk, TrackSector start, LinkRule rule
 // order, without keeping them; returns the chain.
 Chain walkFileData(const SectorSource& disk, TrackSector start, LinkRule rule,
                    const std::function<void(std::string_view bytes)>& data);
+// The same into `chain`, its room kept from one walk to the next.
+void walkFileData(const SectorSource& disk, TrackSector start, LinkRule rule, Chain& chain,
+                  const std::function<void(std::string_view bytes)>& data);

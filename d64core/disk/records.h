@@ -57,6 +57,8 @@ struct BamEntry {
     uint8_t freeCount = 0;
     std::array<uint8_t, 3> bits{};
     bool marksFree(int sector) const { return (bits[static_cast<size_t>(sector / 8)] >> (sector % 8) & 1) != 0; }
+    // Bit s set where sector s is free: the three bytes as one word.
+    uint32_t freeMask() const { return uint32_t{bits[0]} | uint32_t{bits[1]} << 8 | uint32_t{bits[2]} << 16; }
     void setFree(int sector, bool free);
     bool operator==(const BamEntry&) const = default;
 };

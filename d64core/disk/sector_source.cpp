@@ -46,6 +46,26 @@ ErrorBlock ImageFile::errorBlock() const {
 
 SectorBuffer HeldImageFile::sector(int track, int sector) const { return sectorOf(*file_, *format_, track, sector); }
 
+TrackSector SectorSource::link(TrackSector at) const {
+    const SectorBuffer bytes = sector(at);
+    return {bytes[0], bytes[1]};
+}
+
+TrackSector ImageBytes::link(TrackSector at) const {
+    const int index = format_->sectorIndex(at.track, at.sector);
+    const size_t from = static_cast<size_t>(kSectorSize) * static_cast<size_t>(std::max(index, 0));
+    if (index < 0 || index >= format_->sectorCount()) return {};
+    const auto byte = [&](size_t i) { return i < bytes_.size() ? bytes_[i] : uint8_t{0}; };
+    return {byte(from), byte(from + 1)};
+}
+
+const uint8_t* ImageBytes::bytesInMemory(TrackSector at) const {
+    const int index = format_->sectorIndex(at.track, at.sector);
+    const size_t from = static_cast<size_t>(kSectorSize) * static_cast<size_t>(std::max(index, 0));
+    if (index < 0 || index >= format_->sectorCount() || from + kSectorSize > bytes_.size()) return nullptr;
+    return bytes_.data() + from;
+}
+
 SectorBuffer ImageBytes::sector(int track, int sector) const {
     SectorBuffer out;
     const int index = format_->sectorIndex(track, sector);

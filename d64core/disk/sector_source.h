@@ -25,6 +25,15 @@ public:
     // Failures of the file are RunErrors of the file layer.
     virtual SectorBuffer sector(int track, int sector) const = 0;
     SectorBuffer sector(TrackSector at) const { return sector(at.track, at.sector); }
+    // The sector's first two bytes, its link: what a walk that keeps no
+    // bytes reads (a source in memory reads them where they lie).
+    virtual TrackSector link(TrackSector at) const;
+    // The sector's 256 bytes where they lie whole in memory, for a walk that
+    // reads them in place; nullptr where the source reads them from a file
+    // (or holds only part of them).
+    virtual const uint8_t* bytesInMemory(TrackSector) const { return nullptr; }
+    // Whether bytesInMemory finds every sector of the disk that the source holds.
+    virtual bool inMemory() const { return false; }
 };
 
 // An image's D64 bytes kept in memory for the whole run where the file
@@ -80,6 +89,9 @@ public:
     const DiskFormat& format() const override { return *format_; }
     SectorBuffer sector(int track, int sector) const override;
     using SectorSource::sector;
+    TrackSector link(TrackSector at) const override;
+    const uint8_t* bytesInMemory(TrackSector at) const override;
+    bool inMemory() const override { return true; }
     // The stored codes, one per sector in index order; nullptr where the
     // bytes hold no error block.
     const uint8_t* errorCodes() const;

@@ -42,7 +42,49 @@ void onEndingSignal(int sig) {
     ::raise(sig);
 }
 
+// The mapped stretches watched for a file cut short; written only while
+// every signal waits.
+struct CutMapping {
+    const char* from = nullptr;
+    size_t length = 0;
+    const char* line = nullptr;
+};
+CutMapping gMappings[4];
+
+void onBusError(int sig, siginfo_t* info, void*) {
+    const char* at = static_cast<const char*>(info->si_addr);
+    for (const CutMapping& m : gMappings) {
+        if (m.from == nullptr || at < m.from || at >= m.from + m.length) continue;
+        if (gHeld.active) ::unlinkat(gHeld.folder, gHeld.name, 0);
+        const size_t n = std::strlen(m.line);
+        [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, m.line, n);
+        ::_exit(1);
+    }
+    onEndingSignal(sig);
+}
+
 }  // namespace
+
+bool endOnCutMapping(const void* from, size_t length, const char* line) {
+    const SignalsHeld held;
+    for (CutMapping& m : gMappings) {
+        if (m.from != nullptr) continue;
+        m = {static_cast<const char*>(from), length, line};
+        struct sigaction sa{};
+        sigfillset(&sa.sa_mask);
+        sa.sa_sigaction = onBusError;
+        sa.sa_flags = SA_SIGINFO;
+        ::sigaction(SIGBUS, &sa, nullptr);
+        return true;
+    }
+    return false;
+}
+
+void forgetCutMapping(const void* from) {
+    const SignalsHeld held;
+    for (CutMapping& m : gMappings)
+        if (m.from == from) m = {};
+}
 
 void removeHeldNameOnEndingSignals() {
     // The handler is put in and the old action read in one call, and the

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <csignal>
+#include <cstddef>
 
 // Installs, for every signal whose default action ends the program and that
 // still has that action (one the caller ignored or handles is left so), a
@@ -30,3 +31,13 @@ private:
 bool holdName(int folder, const char* name);
 // Nothing is removed any more; also with SignalsHeld alive.
 void releaseName();
+
+// From now on a SIGBUS at an address inside the `length` bytes from `from`
+// (a mapping of a file that another program has cut short) removes the
+// name held, writes `line` (a whole line, newline and all, kept by the
+// caller) to standard error and ends the program with status 1, rather
+// than ending it by the signal. Any other SIGBUS ends it as before. A few
+// such stretches can be watched at once; false when no more can.
+bool endOnCutMapping(const void* from, size_t length, const char* line);
+// The stretch from `from` is no longer watched (before it is unmapped).
+void forgetCutMapping(const void* from);

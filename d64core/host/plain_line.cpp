@@ -11,6 +11,10 @@ std::string plainLineText(const Glyphs& glyphs, const PlainLine& line, TrailingB
 }
 
 void appendPlainLine(std::string& out, const Glyphs& glyphs, const PlainLine& line, TrailingBlanks blanks) {
-    out += plainLineText(glyphs, line, blanks);
+    const size_t start = out.size();
+    glyphs.append(out, {reinterpret_cast<const uint8_t*>(line.text.data()), line.text.size()},
+                  {reinterpret_cast<const uint8_t*>(line.sets.data()), line.sets.size()});
+    if (blanks == TrailingBlanks::Dropped)
+        while (out.size() > start && out.back() == ' ') out.pop_back();
     out += '\n';
 }

@@ -45,6 +45,8 @@ struct DiskListing {
     const FileContents& contentsOf(size_t entry) const { return contents.at(contentsIndex.at(entry)); }
     // A program file's first two bytes, where it holds two.
     std::optional<uint16_t> loadAddressOf(size_t entry) const;
+    // The chain of the walk under way, kept with its room for the next.
+    Chain walked;
 };
 
 enum class ListingDepth {
@@ -53,6 +55,9 @@ enum class ListingDepth {
     Hashes,    // and the SHA-256 of each file's contents
 };
 DiskListing readListing(const SectorSource& disk, ListingDepth depth);
+// The same into `listing`, an earlier disk's, its tables' room kept (a run
+// over many images allocates nothing for each of their files).
+void readListing(const SectorSource& disk, ListingDepth depth, DiskListing& listing);
 
 // The lines of one image: the disk information, then the catalogue line of
 // every listed file, however many. With imageHash: a line "SHA256 HEX"

@@ -52,14 +52,17 @@ int reportAsJson(const Invocation& invocation, const Glyphs& glyphs, DiskJson fo
     const bool hash = invocation.has("hash");
     const RunForm run{
         .unheaded = true, .failure = failureLine, .recursive = invocation.has("recursive"), .archives = true};
+    // Refilled for each image, their room kept for the run.
+    DiskListing listing;
+    DiskMap map;
     JsonWriter out;
     return reportImages(
         invocation.operands(), glyphs,
         [&](NamedImage& image) {
             const std::span<const uint8_t> bytes = image.image.bytes;
             const ImageBytes disk = image.image.disk();
-            const DiskListing listing = readListing(disk, hash ? ListingDepth::Hashes : ListingDepth::Contents);
-            const DiskMap map = mapDisk(bytes, image.image.format());
+            readListing(disk, hash ? ListingDepth::Hashes : ListingDepth::Contents, listing);
+            mapDisk(bytes, image.image.format(), map);
             std::optional<std::string> imageHash;
             if (hash) imageHash = sha256Hex(image.image.fileBytes);
             const auto write = [&](std::string_view piece) { image.out(piece); };
@@ -77,6 +80,7 @@ int listImages(const Invocation& invocation, const Glyphs& glyphs) {
     if (invocation.has("json")) return reportAsJson(invocation, glyphs, DiskJson::Listing);
     const Charset charset = charsetOf(invocation);
     const bool hash = invocation.has("hash");
+    DiskListing listing;  // refilled for each image, its room kept for the run
     return reportImages(
         invocation.operands(), glyphs,
         [&](NamedImage& image) {
@@ -92,8 +96,8 @@ int listImages(const Invocation& invocation, const Glyphs& glyphs) {
             const ImageBytes disk = image.image.disk();
             std::optional<std::string> imageHash;
             if (hash) imageHash = sha256Hex(image.image.fileBytes);
-            forEachListingLine(readListing(disk, hash ? ListingDepth::Hashes : ListingDepth::Entries), charset,
-                               imageHash ? &*imageHash : nullptr, show);
+            readListing(disk, hash ? ListingDepth::Hashes : ListingDepth::Entries, listing);
+            forEachListingLine(listing, charset, imageHash ? &*imageHash : nullptr, show);
             return pieces.report(false);
         },
         textRun(invocation));
@@ -107,12 +111,13 @@ int mapImages(const Invocation& invocation, const Glyphs& glyphs) {
     const char* noColor = std::getenv("NO_COLOR");
     const bool colour = when == "always" ||
                         (when == "auto" && ::isatty(STDOUT_FILENO) == 1 && (noColor == nullptr || *noColor == '\0'));
+    DiskMap map;  // refilled for each image, its room kept for the run
     return reportImages(
         invocation.operands(), glyphs,
         [&](NamedImage& image) {
             // The whole image from one read: the map is of one state of the file.
             const std::span<const uint8_t> bytes = image.image.bytes;
-            const DiskMap map = mapDisk(bytes, image.image.format());
+            mapDisk(bytes, image.image.format(), map);
             ReportPieces pieces(image);
             if (hash) pieces.add("SHA256 " + sha256Hex(image.image.fileBytes) + "\n");
             writeMapText(map, glyphs, charset, colour, pieces.sink(), image.image.gcrTracks.get());

@@ -1,42 +1,96 @@
 // The lines of the checks of a disk.
 #include "modes/problem_lines.h"
 
+#include <charconv>
 #include <string>
 
 #include "console/ansi.h"
 #include "viewer_texts.h"
 
-std::string placeText(TrackSector at) { return std::to_string(at.track) + "/" + std::to_string(at.sector); }
+std::string placeText(TrackSector at) {
+    PlainLine line;
+    appendPlace(line, at);
+    return std::move(line.text);
+}
+
+namespace {
+
+void appendNumber(PlainLine& line, long value) {
+    char digits[24];
+    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    line.add(std::string_view(digits, static_cast<size_t>(end - digits)));
+}
+
+}  // namespace
+
+void appendPlace(PlainLine& line, TrackSector at) {
+    appendNumber(line, at.track);
+    line.add("/");
+    appendNumber(line, at.sector);
+}
+
+void appendQuotedName(PlainLine& line, const std::array<uint8_t, kNameLength>& name, Charset charset) {
+    // The bytes up to the padding, as the catalogue shows them.
+    std::array<char, kNameLength> shown;
+    size_t n = 0;
+    while (n < kNameLength && name[n] != kNamePadding) {
+        const uint8_t b = name[n];
+        shown[n++] = b < 32 ? '.' : static_cast<char>(b);
+    }
+    line.add("\"").add(std::string_view(shown.data(), n), charset).add("\"");
+}
 
 PlainLine quotedName(const std::array<uint8_t, kNameLength>& name, Charset charset) {
-    const std::string bytes = nameBytes(name);
     PlainLine line;
-    line.add("\"").add(convertName(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), charset).add("\"");
+    appendQuotedName(line, name, charset);
     return line;
 }
 
 PlainLine quotedName(const DirectoryEntry& entry, Charset charset) { return quotedName(entry.name, charset); }
 
-PlainLine chainName(const MapChain& chain, Charset charset) {
+void appendChainName(PlainLine& line, const MapChain& chain, Charset charset) {
     switch (chain.role) {
-    case ChainRole::Header: return PlainLine().add("the header");
-    case ChainRole::Directory: return PlainLine().add("the directory");
-    case ChainRole::File: return quotedName(chain.name, charset);
-    case ChainRole::SideSectors: return quotedName(chain.name, charset).add(" (side sectors)");
+    case ChainRole::Header: line.add("the header"); return;
+    case ChainRole::Directory: line.add("the directory"); return;
+    case ChainRole::File: appendQuotedName(line, chain.name, charset); return;
+    case ChainRole::SideSectors: appendQuotedName(line, chain.name, charset); line.add(" (side sectors)"); return;
     }
-    return {};
+}
+
+PlainLine chainName(const MapChain& chain, Charset charset) {
+    PlainLine line;
+    appendChainName(line, chain, charset);
+    return line;
+}
+
+void appendProblemText(PlainLine& line, const ChainProblem& problem) {
+    switch (problem.kind) {
+    case ChainProblemKind::StartsOffDisk:
+        line.add(": starts off the disk at ");
+        appendPlace(line, problem.at);
+        return;
+    case ChainProblemKind::CrossesError:
+        line.add(": crosses stored error ");
+        appendNumber(line, problem.driveError);
+        line.add(" at ");
+        appendPlace(line, problem.at);
+        return;
+    case ChainProblemKind::LeadsOffDisk:
+        line.add(": link at ");
+        appendPlace(line, problem.at);
+        line.add(" leads off the disk to ");
+        appendPlace(line, problem.to);
+        return;
+    case ChainProblemKind::Loop:
+        line.add(": chain loops at ");
+        appendPlace(line, problem.at);
+        return;
+    }
 }
 
 PlainLine problemLine(const PlainLine& name, const ChainProblem& problem) {
     PlainLine line(name);
-    switch (problem.kind) {
-    case ChainProblemKind::StartsOffDisk: return line.add(": starts off the disk at " + placeText(problem.at));
-    case ChainProblemKind::CrossesError:
-        return line.add(": crosses stored error " + std::to_string(problem.driveError) + " at " + placeText(problem.at));
-    case ChainProblemKind::LeadsOffDisk:
-        return line.add(": link at " + placeText(problem.at) + " leads off the disk to " + placeText(problem.to));
-    case ChainProblemKind::Loop: return line.add(": chain loops at " + placeText(problem.at));
-    }
+    appendProblemText(line, problem);
     return line;
 }
 
@@ -47,10 +101,13 @@ void addChainNames(PlainLine& line, const DiskProblem& problem, Charset charset)
     const size_t n = problem.chains.size();
     for (size_t k = 0; k < n; ++k) {
         if (k > 0) line.add(k + 1 == n && problem.others == 0 ? " and " : ", ");
-        line.add(chainName(problem.chains[k], charset));
+        appendChainName(line, problem.chains[k], charset);
     }
-    if (problem.others > 0)
-        line.add(" and " + std::to_string(problem.others) + (problem.others == 1 ? " other" : " others"));
+    if (problem.others > 0) {
+        line.add(" and ");
+        appendNumber(line, static_cast<long>(problem.others));
+        line.add(problem.others == 1 ? " other" : " others");
+    }
 }
 
 // The cells of a map's sectors: a line per track behind the heading.
@@ -102,30 +159,57 @@ void forEachListedFileProblem(std::span<const uint8_t> bytes, const DiskMap& map
 
 PlainLine diskProblemLine(const DiskProblem& problem, Charset charset) {
     PlainLine line;
-    switch (problem.kind) {
-    case DiskProblemKind::Chain: return problemLine(chainName(problem.about, charset), problem.chain);
-    case DiskProblemKind::Shared:
-        line.add(placeText(problem.at) + " in the chains of ");
-        addChainNames(line, problem, charset);
-        return line;
-    case DiskProblemKind::FreeInBam:
-        return line.add(placeText(problem.at) + " in the chain of ")
-            .add(chainName(problem.about, charset))
-            .add(", free in the BAM");
-    case DiskProblemKind::UsedUnowned: return line.add(placeText(problem.at) + " marked used, in no chain");
-    case DiskProblemKind::BamCount:
-        return line.add("track " + std::to_string(problem.track) + ": BAM counts " + std::to_string(problem.count) +
-                        " free, its bitmap " + std::to_string(problem.bitmap));
-    case DiskProblemKind::BlockCount:
-        return line.add(chainName(problem.about, charset))
-            .add(": listed as " + std::to_string(problem.listed) + (problem.listed == 1 ? " block" : " blocks") +
-                 ", its chains hold " + std::to_string(problem.held));
-    case DiskProblemKind::SharesSectors:
-        return line.add(chainName(problem.about, charset))
-            .add(": " + std::to_string(problem.count) + (problem.count == 1 ? " sector" : " sectors") +
-                 " shared with other chains");
-    }
+    appendDiskProblemLine(line, problem, charset);
     return line;
+}
+
+void appendDiskProblemLine(PlainLine& line, const DiskProblem& problem, Charset charset) {
+    const auto counted = [&](long n, const char* one, const char* many) {
+        appendNumber(line, n);
+        line.add(n == 1 ? one : many);
+    };
+    switch (problem.kind) {
+    case DiskProblemKind::Chain:
+        appendChainName(line, problem.about, charset);
+        appendProblemText(line, problem.chain);
+        return;
+    case DiskProblemKind::Shared:
+        appendPlace(line, problem.at);
+        line.add(" in the chains of ");
+        addChainNames(line, problem, charset);
+        return;
+    case DiskProblemKind::FreeInBam:
+        appendPlace(line, problem.at);
+        line.add(" in the chain of ");
+        appendChainName(line, problem.about, charset);
+        line.add(", free in the BAM");
+        return;
+    case DiskProblemKind::UsedUnowned:
+        appendPlace(line, problem.at);
+        line.add(" marked used, in no chain");
+        return;
+    case DiskProblemKind::BamCount:
+        line.add("track ");
+        appendNumber(line, problem.track);
+        line.add(": BAM counts ");
+        appendNumber(line, problem.count);
+        line.add(" free, its bitmap ");
+        appendNumber(line, problem.bitmap);
+        return;
+    case DiskProblemKind::BlockCount:
+        appendChainName(line, problem.about, charset);
+        line.add(": listed as ");
+        counted(problem.listed, " block", " blocks");
+        line.add(", its chains hold ");
+        appendNumber(line, problem.held);
+        return;
+    case DiskProblemKind::SharesSectors:
+        appendChainName(line, problem.about, charset);
+        line.add(": ");
+        counted(problem.count, " sector", " sectors");
+        line.add(" shared with other chains");
+        return;
+    }
 }
 
 std::string gcrTrackLine(const G64TrackFacts& facts) {
@@ -153,9 +237,13 @@ void writeMapText(const DiskMap& map, const Glyphs& glyphs, Charset charset, boo
     }
     text += '\n';
     out(text);
+    PlainLine line;  // one line's room for every problem's
     forEachProblem(map, [&](const DiskProblem& problem) {
         text.clear();
-        appendPlainLine(text, glyphs, diskProblemLine(problem, charset));
+        line.text.clear();
+        line.sets.clear();
+        appendDiskProblemLine(line, problem, charset);
+        appendPlainLine(text, glyphs, line);
         out(text);
     });
     const size_t n = map.problemCount;

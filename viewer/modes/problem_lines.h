@@ -17,22 +17,29 @@
 
 // "T/S".
 std::string placeText(TrackSector at);
+void appendPlace(PlainLine& line, TrackSector at);
 
 // A name field as the problem lines show it: its bytes up to the padding,
 // as the catalogue shows them, in quotes, in charset.
 PlainLine quotedName(const std::array<uint8_t, kNameLength>& name, Charset charset);
 PlainLine quotedName(const DirectoryEntry& entry, Charset charset);
+void appendQuotedName(PlainLine& line, const std::array<uint8_t, kNameLength>& name, Charset charset);
 
 // A chain as the lines name it: "the header", "the directory", "\"GAME\"",
 // "\"DATA\" (side sectors)".
 PlainLine chainName(const MapChain& chain, Charset charset);
+void appendChainName(PlainLine& line, const MapChain& chain, Charset charset);
 
 // The line of a problem: the chain's name, then what is wrong
 // ("\"GAME\": chain loops at 2/4").
 PlainLine problemLine(const PlainLine& name, const ChainProblem& problem);
+// What is wrong, behind the name: ": chain loops at 2/4".
+void appendProblemText(PlainLine& line, const ChainProblem& problem);
 
 // The problem's line, its names in charset.
 PlainLine diskProblemLine(const DiskProblem& problem, Charset charset);
+// The same appended to line (whose room a writer of many lines keeps).
+void appendDiskProblemLine(PlainLine& line, const DiskProblem& problem, Charset charset);
 
 // The line of a G64 dump's track: "TT LENGTH zone Z (1541 Z) S syncs H
 // headers G good MARKS", TT right-aligned in two columns.
