@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "disk/image_loader.h"
 #include "host/name_resolution.h"
 #include "host/run_error.h"
 #include "host/text.h"
@@ -152,5 +153,7 @@ Image ListedArchive::imageOf(const ArchiveMember& member, std::string name, Memb
     image.length = static_cast<int32_t>(read.bytes.size());
     image.layout = imageLayoutOf(image.length);
     image.held = std::make_shared<const std::vector<uint8_t>>(std::move(read.bytes));
+    // A dump whose length is no D64's, as for a file.
+    if (!image.layout) decodeHeldGcrDump(image);
     return image;
 }

@@ -26,12 +26,18 @@ std::string entryName(archive_entry* e) {
     return {};
 }
 
+}  // namespace
+
+int64_t longestImageNamed(std::string_view name) { return isG64Name(name) ? kLargestG64Length : kLargestImageLength; }
+
+namespace {
+
 bool isStreamedImage(std::string_view name) { return isImageName(name) && lessStreamEnding(name).size() < name.size(); }
 
 MemberKind kindOfEntry(std::string_view name, std::optional<int64_t> length, int level) {
     if (isImageName(name)) {
         // A compressed image's stated length is its compressed one.
-        const bool tooLong = !isStreamedImage(name) && length && *length > kLargestImageLength;
+        const bool tooLong = !isStreamedImage(name) && length && *length > longestImageNamed(name);
         return tooLong ? MemberKind::Other : MemberKind::Image;
     }
     if (archiveKindOfName(name)) return level < kDeepestArchiveLevel ? MemberKind::Archive : MemberKind::Other;
@@ -41,9 +47,10 @@ MemberKind kindOfEntry(std::string_view name, std::optional<int64_t> length, int
 MemberBytes failed(std::string reason) { return {MemberRead::Failed, {}, std::move(reason)}; }
 
 // The current entry's data, decompressed to one byte past the longest
-// image at most.
-MemberBytes readBounded(archive* a, std::vector<uint8_t> room) {
-    room.resize(kLargestImageLength + 1);
+// image of its name at most.
+MemberBytes readBounded(archive* a, std::string_view name, std::vector<uint8_t> room) {
+    const int64_t longest = longestImageNamed(name);
+    room.resize(static_cast<size_t>(longest) + 1);
     size_t have = 0;
     while (have < room.size()) {
         const la_ssize_t n = archive_read_data(a, room.data() + have, room.size() - have);
@@ -54,19 +61,19 @@ MemberBytes readBounded(archive* a, std::vector<uint8_t> room) {
         if (n == 0) break;
         have += static_cast<size_t>(n);
     }
-    const bool tooLong = have > static_cast<size_t>(kLargestImageLength);
+    const bool tooLong = have > static_cast<size_t>(longest);
     room.resize(tooLong ? 0 : have);
     return {tooLong ? MemberRead::TooLong : MemberRead::Bytes, std::move(room), {}};
 }
 
 // The one file of a compressed stream that is itself a member of outer.
-MemberBytes readStreamedMember(archive* outer, ArchiveKind kind, std::vector<uint8_t> room) {
+MemberBytes readStreamedMember(archive* outer, ArchiveKind kind, std::string_view name, std::vector<uint8_t> room) {
     OpenedArchive inner(kind);
     std::string failure = inner.openMember(outer);
     archive_entry* e = nullptr;
     if (failure.empty() && archive_read_next_header(inner.get(), &e) < ARCHIVE_WARN) failure = reasonOf(inner.get());
     if (!failure.empty()) return failed(std::move(failure));
-    return readBounded(inner.get(), std::move(room));
+    return readBounded(inner.get(), name, std::move(room));
 }
 
 class EntryData : public MemberData {
@@ -74,9 +81,9 @@ public:
     EntryData(archive* a, const ArchiveMember& member) : a_(a), member_(member) {}
     MemberBytes read(std::vector<uint8_t> room) const override {
         const std::string& name = member_.names.back();
-        if (isStreamedImage(name)) return readStreamedMember(a_, *archiveKindOfName(name), std::move(room));
-        if (member_.statedLength && *member_.statedLength > kLargestImageLength) return {MemberRead::TooLong, {}, {}};
-        return readBounded(a_, std::move(room));
+        if (isStreamedImage(name)) return readStreamedMember(a_, *archiveKindOfName(name), name, std::move(room));
+        if (member_.statedLength && *member_.statedLength > longestImageNamed(name)) return {MemberRead::TooLong, {}, {}};
+        return readBounded(a_, name, std::move(room));
     }
 
 private:
@@ -152,7 +159,7 @@ public:
     bool enters(const ArchiveMember&) override { return true; }
     bool visit(const ArchiveMember& member, const MemberData& data) override {
         members.push_back(member);
-        if (member.kind == MemberKind::Image && room_ >= kLargestImageLength + 1) {
+        if (member.kind == MemberKind::Image && room_ >= longestImageNamed(member.names.back()) + 1) {
             MemberBytes& bytes = readAhead[member.places] = data.read({});
             room_ -= std::max<int64_t>(static_cast<int64_t>(bytes.bytes.capacity()), 1);
         }
@@ -226,7 +233,7 @@ public:
                 usedBytes_ -= static_cast<int64_t>(ahead.bytes.capacity());
                 handOver(ahead);
             }
-        } else if (i < next_ + room() && usedBytes_ + kLargestImageLength + 1 <= heldBytes_) {
+        } else if (i < next_ + room() && usedBytes_ + longestImageNamed(member.names.back()) + 1 <= heldBytes_) {
             MemberBytes& ahead = held_[i] = data.read({});
             usedBytes_ += static_cast<int64_t>(ahead.bytes.capacity());
         }

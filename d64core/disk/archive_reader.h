@@ -19,6 +19,12 @@
 // A member stated or found to be longer is no image, and no more than one
 // byte past it is ever decompressed.
 inline constexpr int64_t kLargestImageLength = 197376;
+// The longest G64 dump a member named as one may be, in bytes: room for 84
+// half-track entries of tracks far longer than any drive writes (a dump
+// of the usual 84 entries of 7928 bytes is 666,804 bytes).
+inline constexpr int64_t kLargestG64Length = int64_t{1} << 20;
+// The longest image a member of that name may be.
+int64_t longestImageNamed(std::string_view name);
 // The archive named is level 1; an archive inside it level 2. An archive
 // at a level deeper than this is passed over.
 inline constexpr int kDeepestArchiveLevel = 3;

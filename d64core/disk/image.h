@@ -52,6 +52,9 @@ struct Image {
     std::shared_ptr<const std::vector<G64TrackFacts>> gcrTracks;
     // The file's own bytes once read whole: the same as bytes but for a dump.
     std::span<const uint8_t> fileBytes;
+    // A dump inside an archive: its bytes, which fileBytes views, held as
+    // long as the image.
+    HeldBytes heldDump;
 
     // "g64" for a dump, else "d64".
     std::string_view formatName() const { return gcrDump ? "g64" : "d64"; }
