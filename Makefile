@@ -83,7 +83,9 @@ package: build
 # program; system calls per key (strace); a folder of 10,000 images listed
 # and mapped, as text and as JSON (and hashed), each against the floor of
 # reading every image and writing as many bytes for it; a folder of 1,000
-# G64 dumps catalogued as JSON against reading them; the pure parts.
+# G64 dumps catalogued as JSON against reading them; the images inside
+# 10,000 zips and inside 7z and tar.gz sets against libarchive's floor; the
+# pure parts.
 bench:
 	@scripts/ensure-deps bench
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DD64_BENCH=ON -DD64_TESTS=OFF \
@@ -102,6 +104,8 @@ bench:
 	LC_ALL=C.UTF-8 $(BENCH_BUILD)/bin/scan_cost $(BENCH_BUILD)/bin/tavik $(BENCH_BUILD)/bin/scan_floor \
 	  $(BENCH_BUILD)/bin/peak_rss
 	LC_ALL=C.UTF-8 $(BENCH_BUILD)/bin/gcr_scan_cost $(BENCH_BUILD)/bin/tavik $(BENCH_BUILD)/bin/gcr_floor \
+	  $(BENCH_BUILD)/bin/peak_rss
+	LC_ALL=C.UTF-8 $(BENCH_BUILD)/bin/archive_cost $(BENCH_BUILD)/bin/tavik $(BENCH_BUILD)/bin/archive_floor \
 	  $(BENCH_BUILD)/bin/peak_rss
 	$(BENCH_BUILD)/bin/pure_parts
 

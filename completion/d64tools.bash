@@ -1,5 +1,6 @@
 # bash completion for tavik, zanto and flawmark: their options, and for the
-# image an image file (a name ending in .d64 or .g64, in any case) or a folder.
+# image an image file (a name ending in .d64 or .g64, in any case) or a
+# folder; for tavik, which reads images inside archives, also an archive.
 _d64tools() {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
     local options i
@@ -41,7 +42,9 @@ _d64tools() {
         mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
         return 0
     fi
+    local images='\.[dg]64$'
+    [[ ${COMP_WORDS[0]##*/} == tavik ]] && images='\.([dg]64|zip|7z|tar|tgz|gz|bz2|xz|zst)$'
     compopt -o filenames 2>/dev/null
-    mapfile -t COMPREPLY < <(compgen -d -- "$cur"; compgen -f -- "$cur" | grep -i '\.[dg]64$')
+    mapfile -t COMPREPLY < <(compgen -d -- "$cur"; compgen -f -- "$cur" | grep -iE "$images")
 }
 complete -F _d64tools tavik zanto flawmark

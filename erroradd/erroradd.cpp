@@ -2,6 +2,7 @@
 #include "erroradd.h"
 
 #include "host/command_tail.h"
+#include "disk/archive_image.h"
 #include "disk/disk_format.h"
 #include "disk/errorcodes.h"
 #include "host/name_resolution.h"
@@ -35,6 +36,13 @@ public:
         const Text name = leftPart(fileName.shownName, static_cast<int>(fileName.shownName.size()) - 4);
 
         step(5);
+        // A member cannot be changed in place: no such file. An archive
+        // itself is no image, whatever its length.
+        if (const std::optional<ArchiveOperand> inside = archiveOperandOf(std::string(commandLine_))) {
+            c_.putLine(cp437OfUtf8(std::string(commandLine_)) + kInsideArchive);
+            if (!inside->member.empty()) throw RunError(RunErrorCode::FileNotFound);
+            refuse();
+        }
         {
             const Image image = ImageLoader().load(std::string(commandLine_), ImageName::D64Added);
             if (image.gcrDump) {

@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "host/command_tail.h"
+#include "disk/archive_image.h"
 #include "disk/disk_format.h"
 #include "host/glyphs.h"
 #include "host/name_resolution.h"
@@ -81,9 +82,14 @@ public:
         step([&] {
             // A character the screen could not hold is not silently left out.
             if (lostCharacter_) throw RunError(RunErrorCode::FileNotFound);
+            // A member cannot be changed in place: no such file. An archive
+            // itself is no image, whatever its length.
+            const std::optional<ArchiveOperand> inside = archiveOperandOf(given);
+            if (inside) c_.putLine(cp437OfUtf8(given) + kInsideArchive);
+            if (inside && !inside->member.empty()) throw RunError(RunErrorCode::FileNotFound);
             Image image = ImageLoader().load(given, ImageName::AsGiven);
             image_ = image.checked();
-            layout_ = image.layout;
+            layout_ = inside ? std::nullopt : image.layout;
             dump_ = image.gcrDump;
             file_ = std::move(image.file);
         });

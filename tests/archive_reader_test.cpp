@@ -3,6 +3,9 @@
 // filter, nested archives, names as stored, the member a typed path finds,
 // and hostile archives (too long, encrypted, damaged, truncated).
 #include "disk/archive_reader.h"
+#include "disk/archive_image.h"
+#include "disk/image_loader.h"
+#include "host/run_error.h"
 
 #include <gtest/gtest.h>
 
@@ -361,6 +364,60 @@ TEST_F(ArchiveReader, ANested7zIsHeldInMemoryUpToSixteenMiB) {
     EXPECT_NE(outer.members[0].failure, "");
     EXPECT_EQ(read("outer.zip", "big.7z/A.D64").end, MemberRead::Missing);
     EXPECT_EQ(bytesOf(read("outer.zip", "small.7z/A.D64").bytes), a);
+}
+
+// The loader's door: an operand whose leading components name an archive
+// (exactly, then in another case) names a member, found exactly, then in
+// another case, with .d64 added as to a file; an archive of one image is
+// that image; what names nothing is a file not found; an archive of
+// several images, or of none, is refused.
+TEST_F(ArchiveReader, TheLoaderOpensTheMemberAnOperandNames) {
+    const std::string a = image("A.D64", "DISK A"), b = image("b.d64", "DISK B");
+    sh("mkdir -p sub/disks && cp b.d64 sub/disks/ && cp A.D64 sub/ && (cd sub && zip -qr ../Set.zip A.D64 disks) && "
+       "zip -q one.zip b.d64 && zip -q outer.zip Set.zip && gzip -k A.D64 && mkdir -p box && cp Set.zip box/ && "
+       "echo notes > notes.txt && zip -q none.zip notes.txt");
+    struct Case {
+        const char* operand;
+        const char* member;  // "" where the operand is refused
+        const std::string* bytes;
+    };
+    const Case cases[] = {
+        {"Set.zip/A.D64", "A.D64", &a},          {"set.ZIP/a", "A.D64", &a},
+        {"Set.zip/disks/b", "disks/b.d64", &b},  {"Set.zip/DISKS/B.D64", "disks/b.d64", &b},
+        {"box/set.zip/A", "A.D64", &a},          {"outer.zip/Set.zip/disks/b.d64", "Set.zip/disks/b.d64", &b},
+        {"one.zip", "b.d64", &b},                {"A.D64.gz", "A.D64", &a},
+        {"outer.zip/set.zip/a", "Set.zip/A.D64", &a},
+    };
+    ImageLoader loader;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.operand);
+        Image image = loader.load(c.operand, ImageName::D64Added);
+        EXPECT_EQ(image.name, c.operand);
+        EXPECT_EQ(image.member, c.member);
+        ASSERT_TRUE(image.layout.has_value());
+        const std::span<const uint8_t> whole = loader.readWhole(image);
+        EXPECT_EQ(std::string(whole.begin(), whole.end()), *c.bytes);
+        EXPECT_EQ(image.sectorsByOpen().sector(18, 0), image.disk().sector(18, 0));
+    }
+    for (const char* missing : {"Set.zip/C", "Set.zip/disks", "Set.zip/../A.D64"}) {
+        SCOPED_TRACE(missing);
+        EXPECT_THROW(loader.load(missing, ImageName::D64Added), RunError);
+    }
+    // zanto's names are paths as given, which lead into no archive.
+    EXPECT_THROW(loader.load("Set.zip/A.D64", ImageName::AsGiven), RunError);
+    const auto refusal = [&](const char* operand) {
+        try {
+            loader.load(operand, ImageName::D64Added);
+        } catch (const ArchiveProblem& problem) {
+            return problem;
+        }
+        return ArchiveProblem{"not refused", {}};
+    };
+    const ArchiveProblem several = refusal("outer.zip");
+    EXPECT_EQ(several.message, "holds 2 images; name one as outer.zip/MEMBER");
+    EXPECT_EQ(several.members, (std::vector<std::string>{"Set.zip/A.D64", "Set.zip/disks/b.d64"}));
+    EXPECT_EQ(refusal("outer.zip/set.zip").members, (std::vector<std::string>{"A.D64", "disks/b.d64"}));
+    EXPECT_EQ(refusal("none.zip").message, "no D64 image inside");
 }
 
 }  // namespace

@@ -90,6 +90,23 @@ TEST_F(ViewerSectorView, FirstSectorOfAProgram) {
     EXPECT_EQ(r->console.cursorColumn(), static_cast<int>(kMenu.size()) + 1);
 }
 
+// A member of an archive: its sectors from the bytes held, its whole name
+// shown, without ".D64" behind an archive's ending.
+TEST_F(ViewerSectorView, AMemberOfAnArchive) {
+    img.write("longname.d64");
+    ASSERT_EQ(std::system("zip -q set.zip longname.d64 && cp longname.d64 game.d64 && gzip longname.d64 game.d64"), 0);
+    // The window of the display name opens 8 characters before ".D64".
+    const std::pair<const char*, const char*> cases[] = {{"set.zip/longname", "Image: SET.ZIP/LONGNAME.D64"},
+                                                         {"game.d64.gz", "Image: GAME.D64.GZ"},
+                                                         {"longname.d64.gz", "Image: LONGNAME.D64.GZ"}};
+    for (const auto& [operand, shown] : cases) {
+        ViewerRun r(operand, {"g"}, nullptr, 0, true);
+        ASSERT_EQ(r.status, kStillWaiting) << operand;
+        EXPECT_EQ(r.row(1), rowOf({{1, "Disk: " + shownName("TEST DISK")}, {29, "File: "}, {43, shown}}));
+        EXPECT_EQ(r.row(5), dumpRow(img.sector(18, 0), 0)) << operand;
+    }
+}
+
 TEST_F(ViewerSectorView, FreeRoamingAtTheHeader) {
     auto r = run({"g"});
     ASSERT_EQ(r->status, kStillWaiting);

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "disk/archive_image.h"
 #include "modes/modes.h"
 #include "app/tool_main.h"
 #include "screens/screens.h"
@@ -47,7 +48,7 @@ constexpr ProgramOption kViewerOptions[] = {
      "tavik --list --json *.d64 | jq .disk.name.text"},
     {"hash", 0, nullptr, false, "the SHA-256 of each image and each file in it",
      "tavik --list --hash game"},
-    {"recursive", 'r', nullptr, false, "a folder named: every *.d64 and *.g64 below it",
+    {"recursive", 'r', nullptr, false, "a folder named: every *.d64 and *.g64 below it and in its archives",
      "tavik --map --json -r ~/disks"},
 };
 
@@ -58,7 +59,10 @@ constexpr char kHelpNotes[] =
     "2 for a malformed command line, 3 for a map, an extraction or a file that\n"
     "shows problems.\n"
     "With -r, a folder that cannot be read gets a line on standard error\n"
-    "(\"tavik: PATH: cannot read folder: REASON\") and the status 1.\n";
+    "(\"tavik: PATH: cannot read folder: REASON\") and the status 1.\n"
+    "Images inside zip, 7z and tar archives (also compressed: .tgz, .tar.xz,\n"
+    "GAME.D64.gz, ...) are named ARCHIVE/MEMBER: tavik set.zip/DISK2.D64;\n"
+    "--list and --map take every image of an archive named.\n";
 
 }  // namespace
 
@@ -75,6 +79,11 @@ int runViewer(Console& console, const Invocation& invocation) {
             while (next != Step::End) next = runStep(next, console, *state);
         } catch (const RunError& error) {
             errorReport(console, error);
+        } catch (const ArchiveProblem& problem) {
+            // An archive changed since it was looked at before the screen.
+            console.newLine();
+            console.putLine(problem.message);
+            endProgram(kExitFailure);
         }
     });
 }

@@ -65,3 +65,5 @@ std::string_view lessStreamEnding(std::string_view name) {
 }
 
 bool isImageName(std::string_view name) { return endsInImageEnding(name) || endsInImageEnding(lessStreamEnding(name)); }
+
+bool isG64Name(std::string_view name) { return endsIn(name, ".g64") || endsIn(lessStreamEnding(name), ".g64"); }

@@ -23,3 +23,5 @@ std::string_view lessStreamEnding(std::string_view name);
 // Whether a member or file counts as an image by its name: it ends in an
 // image ending (.d64), or does so less a stream's ending (GAME.D64.gz).
 bool isImageName(std::string_view name);
+// Whether an image name (as isImageName takes it) names a G64 dump.
+bool isG64Name(std::string_view name);

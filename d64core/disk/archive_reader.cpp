@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <set>
 
 #include "disk/archive_source.h"
 #include "host/text.h"
@@ -25,12 +26,18 @@ std::string entryName(archive_entry* e) {
     return {};
 }
 
+}  // namespace
+
+int64_t longestImageNamed(std::string_view name) { return isG64Name(name) ? kLargestG64Length : kLargestImageLength; }
+
+namespace {
+
 bool isStreamedImage(std::string_view name) { return isImageName(name) && lessStreamEnding(name).size() < name.size(); }
 
 MemberKind kindOfEntry(std::string_view name, std::optional<int64_t> length, int level) {
     if (isImageName(name)) {
         // A compressed image's stated length is its compressed one.
-        const bool tooLong = !isStreamedImage(name) && length && *length > kLargestImageLength;
+        const bool tooLong = !isStreamedImage(name) && length && *length > longestImageNamed(name);
         return tooLong ? MemberKind::Other : MemberKind::Image;
     }
     if (archiveKindOfName(name)) return level < kDeepestArchiveLevel ? MemberKind::Archive : MemberKind::Other;
@@ -40,9 +47,10 @@ MemberKind kindOfEntry(std::string_view name, std::optional<int64_t> length, int
 MemberBytes failed(std::string reason) { return {MemberRead::Failed, {}, std::move(reason)}; }
 
 // The current entry's data, decompressed to one byte past the longest
-// image at most.
-MemberBytes readBounded(archive* a, std::vector<uint8_t> room) {
-    room.resize(kLargestImageLength + 1);
+// image of its name at most.
+MemberBytes readBounded(archive* a, std::string_view name, std::vector<uint8_t> room) {
+    const int64_t longest = longestImageNamed(name);
+    room.resize(static_cast<size_t>(longest) + 1);
     size_t have = 0;
     while (have < room.size()) {
         const la_ssize_t n = archive_read_data(a, room.data() + have, room.size() - have);
@@ -53,19 +61,19 @@ MemberBytes readBounded(archive* a, std::vector<uint8_t> room) {
         if (n == 0) break;
         have += static_cast<size_t>(n);
     }
-    const bool tooLong = have > static_cast<size_t>(kLargestImageLength);
+    const bool tooLong = have > static_cast<size_t>(longest);
     room.resize(tooLong ? 0 : have);
     return {tooLong ? MemberRead::TooLong : MemberRead::Bytes, std::move(room), {}};
 }
 
 // The one file of a compressed stream that is itself a member of outer.
-MemberBytes readStreamedMember(archive* outer, ArchiveKind kind, std::vector<uint8_t> room) {
+MemberBytes readStreamedMember(archive* outer, ArchiveKind kind, std::string_view name, std::vector<uint8_t> room) {
     OpenedArchive inner(kind);
     std::string failure = inner.openMember(outer);
     archive_entry* e = nullptr;
     if (failure.empty() && archive_read_next_header(inner.get(), &e) < ARCHIVE_WARN) failure = reasonOf(inner.get());
     if (!failure.empty()) return failed(std::move(failure));
-    return readBounded(inner.get(), std::move(room));
+    return readBounded(inner.get(), name, std::move(room));
 }
 
 class EntryData : public MemberData {
@@ -73,9 +81,9 @@ public:
     EntryData(archive* a, const ArchiveMember& member) : a_(a), member_(member) {}
     MemberBytes read(std::vector<uint8_t> room) const override {
         const std::string& name = member_.names.back();
-        if (isStreamedImage(name)) return readStreamedMember(a_, *archiveKindOfName(name), std::move(room));
-        if (member_.statedLength && *member_.statedLength > kLargestImageLength) return {MemberRead::TooLong, {}, {}};
-        return readBounded(a_, std::move(room));
+        if (isStreamedImage(name)) return readStreamedMember(a_, *archiveKindOfName(name), name, std::move(room));
+        if (member_.statedLength && *member_.statedLength > longestImageNamed(name)) return {MemberRead::TooLong, {}, {}};
+        return readBounded(a_, name, std::move(room));
     }
 
 private:
@@ -147,12 +155,21 @@ std::string walkInput(const ArchiveInput& input, MemberVisitor& visitor) {
 
 class Lister : public MemberVisitor {
 public:
+    explicit Lister(int64_t readAhead) : room_(readAhead) {}
     bool enters(const ArchiveMember&) override { return true; }
-    bool visit(const ArchiveMember& member, const MemberData&) override {
+    bool visit(const ArchiveMember& member, const MemberData& data) override {
         members.push_back(member);
+        if (member.kind == MemberKind::Image && room_ >= longestImageNamed(member.names.back()) + 1) {
+            MemberBytes& bytes = readAhead[member.places] = data.read({});
+            room_ -= std::max<int64_t>(static_cast<int64_t>(bytes.bytes.capacity()), 1);
+        }
         return true;
     }
     std::vector<ArchiveMember> members;
+    std::map<std::vector<uint32_t>, MemberBytes> readAhead;
+
+private:
+    int64_t room_;
 };
 
 // Whether the member lies on the way to target (or is it).
@@ -179,6 +196,69 @@ public:
 
 private:
     const ArchiveMember& target_;
+    std::vector<uint8_t> room_;
+};
+
+// One pass of readMembers: each member in turn handed over, those met
+// ahead of their turn held while there is room (the next ones only).
+class InOrder : public MemberVisitor {
+public:
+    InOrder(const std::vector<const ArchiveMember*>& members, int64_t heldBytes,
+            const std::function<void(size_t, MemberBytes&)>& each, size_t next)
+        : members_(members), heldBytes_(heldBytes), each_(each), next_(next) {
+        for (size_t i = next; i < members.size(); ++i) {
+            const std::vector<uint32_t>& places = members[i]->places;
+            indexOf_.emplace(places, i);
+            for (size_t n = 1; n < places.size(); ++n)
+                throughs_.insert(std::vector<uint32_t>(places.begin(), places.begin() + static_cast<ptrdiff_t>(n)));
+        }
+    }
+    bool enters(const ArchiveMember& archive) override { return throughs_.count(archive.places) > 0; }
+    bool visit(const ArchiveMember& member, const MemberData& data) override {
+        // A nested archive whose list fails: the next members inside it
+        // fail with it.
+        while (!member.failure.empty() && next_ < members_.size() && leadsTo(member, *members_[next_])) {
+            MemberBytes bytes = failed(member.failure);
+            handOver(bytes);
+        }
+        const auto found = indexOf_.find(member.places);
+        if (found == indexOf_.end() || found->second < next_ || held_.count(found->second) > 0) return true;
+        const size_t i = found->second;
+        if (i == next_) {
+            MemberBytes bytes = data.read(std::move(room_));
+            handOver(bytes);
+            while (!held_.empty() && held_.begin()->first == next_) {
+                MemberBytes ahead = std::move(held_.begin()->second);
+                held_.erase(held_.begin());
+                usedBytes_ -= static_cast<int64_t>(ahead.bytes.capacity());
+                handOver(ahead);
+            }
+        } else if (i < next_ + room() && usedBytes_ + longestImageNamed(member.names.back()) + 1 <= heldBytes_) {
+            MemberBytes& ahead = held_[i] = data.read({});
+            usedBytes_ += static_cast<int64_t>(ahead.bytes.capacity());
+        }
+        return next_ < members_.size();
+    }
+    size_t next() const { return next_; }
+
+private:
+    // How many images the held bytes make room for: those held are the
+    // next ones in turn, so that each pass hands over at least as many.
+    size_t room() const { return static_cast<size_t>(heldBytes_ / (kLargestImageLength + 1)); }
+
+    void handOver(MemberBytes& bytes) {
+        each_(next_++, bytes);
+        room_ = std::move(bytes.bytes);
+    }
+
+    const std::vector<const ArchiveMember*>& members_;
+    int64_t heldBytes_;
+    const std::function<void(size_t, MemberBytes&)>& each_;
+    size_t next_;
+    std::map<std::vector<uint32_t>, size_t> indexOf_;
+    std::set<std::vector<uint32_t>> throughs_;
+    std::map<size_t, MemberBytes> held_;
+    int64_t usedBytes_ = 0;
     std::vector<uint8_t> room_;
 };
 
@@ -217,10 +297,11 @@ int ArchiveListing::imageCount() const {
 
 std::string walkArchive(const ArchiveInput& input, MemberVisitor& visitor) { return walkInput(input, visitor); }
 
-ArchiveListing listArchive(const ArchiveInput& input) {
-    Lister lister;
+ArchiveListing listArchive(const ArchiveInput& input, int64_t readAhead) {
+    Lister lister(readAhead);
     ArchiveListing listing;
     listing.failure = walkInput(input, lister);
+    listing.readAhead = std::move(lister.readAhead);
     std::vector<std::string> paths;
     paths.reserve(lister.members.size());
     for (const ArchiveMember& m : lister.members) paths.push_back(m.path());
@@ -238,6 +319,22 @@ MemberBytes readMember(const ArchiveInput& input, const ArchiveMember& member, s
     if (finder.found) return std::move(finder.result);
     if (!failure.empty()) return failed(failure);
     return {MemberRead::Missing, {}, {}};
+}
+
+void readMembers(const ArchiveInput& input, const std::vector<const ArchiveMember*>& members, int64_t heldBytes,
+                 const std::function<void(size_t index, MemberBytes& bytes)>& each) {
+    size_t next = 0;
+    while (next < members.size()) {
+        InOrder pass(members, heldBytes, each, next);
+        const std::string failure = walkInput(input, pass);
+        if (pass.next() > next) {
+            next = pass.next();
+            continue;
+        }
+        // Not reached: the archive changed, or fails before it.
+        MemberBytes none = failure.empty() ? MemberBytes{} : failed(failure);
+        each(next++, none);
+    }
 }
 
 const ArchiveMember* findMember(const ArchiveListing& listing, std::string_view path) {

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -17,6 +19,12 @@
 // A member stated or found to be longer is no image, and no more than one
 // byte past it is ever decompressed.
 inline constexpr int64_t kLargestImageLength = 197376;
+// The longest G64 dump a member named as one may be, in bytes: room for 84
+// half-track entries of tracks far longer than any drive writes (a dump
+// of the usual 84 entries of 7928 bytes is 666,804 bytes).
+inline constexpr int64_t kLargestG64Length = int64_t{1} << 20;
+// The longest image a member of that name may be.
+int64_t longestImageNamed(std::string_view name);
 // The archive named is level 1; an archive inside it level 2. An archive
 // at a level deeper than this is passed over.
 inline constexpr int kDeepestArchiveLevel = 3;
@@ -68,18 +76,6 @@ struct ArchiveMember {
     bool namable() const;
 };
 
-// Every member of an archive and of the archives inside it, in the byte
-// order of their paths (members of the same path in the order stored).
-struct ArchiveListing {
-    std::vector<ArchiveMember> members;
-    // The named archive's own list cannot be read: libarchive's reason.
-    std::string failure;
-
-    int imageCount() const;
-};
-
-ArchiveListing listArchive(const ArchiveInput& input);
-
 enum class MemberRead : uint8_t {
     Bytes,     // the member's bytes, all of them
     TooLong,   // longer than the longest image: no image
@@ -93,11 +89,39 @@ struct MemberBytes {
     std::string reason;  // Failed: libarchive's message
 };
 
+// Every member of an archive and of the archives inside it, in the byte
+// order of their paths (members of the same path in the order stored).
+struct ArchiveListing {
+    std::vector<ArchiveMember> members;
+    // The named archive's own list cannot be read: libarchive's reason.
+    std::string failure;
+    // The bytes of images read on the way (see listArchive), by their
+    // places.
+    std::map<std::vector<uint32_t>, MemberBytes> readAhead;
+
+    int imageCount() const;
+};
+
+// readAhead: how many bytes of the images met on the way to read and keep,
+// so that a small archive is read in one pass (each image that fits is
+// kept, as readMember reads it).
+ArchiveListing listArchive(const ArchiveInput& input, int64_t readAhead = 0);
+
+
 // The bytes of one member of a listing of the same input, decompressed to
 // at most kLargestImageLength + 1 bytes. room: a vector to read into, whose
 // storage is used again (the bytes of an earlier read, say), so that a
 // scan of many members allocates none.
 MemberBytes readMember(const ArchiveInput& input, const ArchiveMember& member, std::vector<uint8_t> room = {});
+
+// The bytes of each of the members of a listing of the same input, handed
+// to each in the order given (their indexes into members), read in as few
+// passes over the archive as memory allows: a pass holds at most
+// heldBytes of images read ahead of their turn, and the next pass goes on
+// from the first not handed over. A member that a pass cannot reach is
+// handed over Failed (the archive's reason) or Missing.
+void readMembers(const ArchiveInput& input, const std::vector<const ArchiveMember*>& members, int64_t heldBytes,
+                 const std::function<void(size_t index, MemberBytes& bytes)>& each);
 
 // The member a user named by its path (levels joined with '/'): the path
 // as given, else its one match with a..z in either case; none where

@@ -27,6 +27,9 @@ struct Image {
     // The path it was opened at; for an entry of a folder's descriptor, the
     // path shown for it.
     std::string path;
+    // Of an image inside an archive (path then names the archive file): its
+    // path there, nested members joined with '/'; "" for an image file.
+    std::string member;
     BinaryFile file;  // open until the holder closes it
     FileIdentity identity;
     int32_t length = 0;  // bytes, as the open found them
@@ -49,6 +52,9 @@ struct Image {
     std::shared_ptr<const std::vector<G64TrackFacts>> gcrTracks;
     // The file's own bytes once read whole: the same as bytes but for a dump.
     std::span<const uint8_t> fileBytes;
+    // A dump inside an archive: its bytes, which fileBytes views, held as
+    // long as the image.
+    HeldBytes heldDump;
 
     // "g64" for a dump, else "d64".
     std::string_view formatName() const { return gcrDump ? "g64" : "d64"; }

@@ -5,13 +5,25 @@
 #include <memory>
 #include <utility>
 
+#include "disk/archive_image.h"
 #include "host/name_resolution.h"
 
 Image ImageLoader::load(const std::string& given, ImageName form, ImageAccess access) {
+    // An archive's name is looked for before ".D64" is added to anything.
+    if (form == ImageName::D64Added)
+        if (std::optional<ArchiveOperand> inside = archiveOperandOf(given)) return loadInArchive(*inside, given);
     const NameCandidates name = form == ImageName::D64Added ? imageFileName(given) : pathAsGiven(given);
     Image image = load(resolveName(name), access);
     image.name = given;
     return image;
+}
+
+Image ImageLoader::loadInArchive(const ArchiveOperand& inside, const std::string& given) {
+    ListedArchive archive(AT_FDCWD, inside.file, inside.shown, inside.file);
+    const ArchiveScope scope = archive.scopeOf(inside.member);
+    if (scope.named) return archive.image(*scope.named, given);
+    if (scope.images.size() == 1 && scope.failure.empty()) return archive.image(*scope.images.front(), given);
+    throw notOneImage(scope, given);
 }
 
 Image ImageLoader::load(const std::string& path, ImageAccess access) { return loadAt(AT_FDCWD, path, path, access); }
@@ -53,6 +65,19 @@ void ImageLoader::readGcrDump(Image& image, ImageAccess access) {
     image.held = heldStore_;
     image.gcrTracks = std::make_shared<const std::vector<G64TrackFacts>>(disk.tracks);
     image.fileBytes = buffer_;
+}
+
+void decodeHeldGcrDump(Image& image) {
+    if (!image.held || !hasG64Signature(*image.held)) return;
+    image.gcrDump = true;
+    image.heldDump = std::move(image.held);
+    image.fileBytes = *image.heldDump;
+    image.layout.reset();
+    const std::optional<G64Disk> disk = readG64(*image.heldDump);
+    if (!disk) return;
+    image.layout = ImageLayout{disk->format, !disk->allRead()};
+    image.held = std::make_shared<const std::vector<uint8_t>>(d64Bytes(*disk));
+    image.gcrTracks = std::make_shared<const std::vector<G64TrackFacts>>(disk->tracks);
 }
 
 std::span<const uint8_t> ImageLoader::readWhole(Image& image) {

@@ -48,6 +48,10 @@ expect "images by their start" 'game.d64\n' zanto g
 expect "after --name, the name is the user's" '' zanto --name ''
 expect "after --, names only" 'game.d64\n' flawmark -- g
 expect "after --, a name that begins with -" '' flawmark -- -
+touch disks/set.ZIP disks/sides.tar.gz disks/seq.txt.gz
+expect "tavik: archives too" 'seq.txt.gz\nset.ZIP\nsides.tar.gz\nsub\n' tavik s
+expect "zanto and flawmark: no archive, which they never change" 'sub\n' zanto s
+rm disks/set.ZIP disks/sides.tar.gz disks/seq.txt.gz
 check "the completion is registered for each program" bash -c ". '$COMPLETION'; complete -p tavik zanto flawmark >/dev/null"
 
 expect "lodek: its commands" 'delete\n' lodek de

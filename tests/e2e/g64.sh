@@ -131,6 +131,22 @@ check "the viewer: 1/4 read with a bad code shows 24, BYTE DECODING" wait_for "2
 keys G 1 Enter 6 Enter
 check "the viewer: 1/6 read right shows OK" wait_until "1/6 OK" sh -c "tmux -L \"\$0\" capture-pane -p -t e2e | grep -q 'Track/Sector:  1 / 6' && tmux -L \"\$0\" capture-pane -p -t e2e | grep -q ' OK'" "$TMUX_SOCKET"
 
+# A dump inside an archive is decoded as a file is: inside a zip beside
+# its D64, and gzipped alone.
+zip -q dumps.zip disk.g64 disk.d64
+gzip -c disk.g64 >lone.g64.gz
+"$T" --list --json dumps.zip/disk.g64 >zg.json; "$T" --list --json disk.g64 >fg.json
+check "a dump in a zip, --list --json: the file's objects but for where it is" \
+  sh -c "sed 's|\"image\":\"dumps.zip/disk.g64\",\"path\":\"dumps.zip\",\"member\":\"disk.g64\"|\"image\":\"disk.g64\",\"path\":\"disk.g64\"|' zg.json | cmp -s - fg.json"
+"$T" --map dumps.zip >zm.txt; rc=$?
+check "a zip of a dump and its D64, --map: both, the dump with its track table" \
+  sh -c "[ $rc -eq 0 ] && grep -qx 'dumps.zip/disk.d64:' zm.txt && grep -qx 'dumps.zip/disk.g64:' zm.txt && grep -qx 'Tracks:' zm.txt"
+"$T" --to-d64 lone.g64.gz lone.d64
+check "a gzipped dump, --to-d64: cc1541's D64 byte for byte" cmp -s lone.d64 disk.d64
+"$T" --list --hash lone.g64.gz >lh.txt
+check "a gzipped dump, --hash: of the dump's own bytes" \
+  grep -qx "SHA256 $(sha256sum disk.g64 | cut -d' ' -f1)" lh.txt
+
 # zanto and flawmark leave a dump as it is.
 cp disk.g64 keep.g64
 "$Z" keep.g64 --name X </dev/null >z.txt 2>&1; rc=$?

@@ -50,7 +50,7 @@ options >>tavik.help <<'TXT'
                         e.g. tavik --list --json *.d64 | jq .disk.name.text
       --hash            the SHA-256 of each image and each file in it
                         e.g. tavik --list --hash game
-  -r, --recursive       a folder named: every *.d64 and *.g64 below it
+  -r, --recursive       a folder named: every *.d64 and *.g64 below it and in its archives
                         e.g. tavik --map --json -r ~/disks
 TXT
 cat >>tavik.help <<'TXT'
@@ -62,6 +62,9 @@ Exit status: 0 for a quit, 1 after a failure message or when the input ends,
 shows problems.
 With -r, a folder that cannot be read gets a line on standard error
 ("tavik: PATH: cannot read folder: REASON") and the status 1.
+Images inside zip, 7z and tar archives (also compressed: .tgz, .tar.xz,
+GAME.D64.gz, ...) are named ARCHIVE/MEMBER: tavik set.zip/DISK2.D64;
+--list and --map take every image of an archive named.
 A failed write to standard output ends the run: status 1 and a line on
 standard error ("tavik: cannot write to standard output: REASON").
 More in the manual page: man tavik

@@ -78,6 +78,7 @@ void writeDiskObject(JsonWriter& out, const Image& image, std::span<const uint8_
     };
     imageObject(out, image.name);
     hostTextField(out, "path", image.path);
+    if (!image.member.empty()) hostTextField(out, "member", image.member);
     out.field("format", image.formatName());
     out.field("size", image.length);
     out.field("errorBlock", image.layout->errorBlock);

@@ -52,6 +52,10 @@ struct Extraction {
         out.clear();
         if (json) {
             imageObject(out, argument);
+            if (!image.image.member.empty()) {
+                out.field("path", validUtf8(image.image.path));
+                out.field("member", validUtf8(image.image.member));
+            }
             if (hash) out.field("sha256", sha256Hex(image.image.fileBytes));
             out.key("files").beginArray();
         }

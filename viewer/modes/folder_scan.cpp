@@ -11,7 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "host/text.h"
+#include "disk/archive_names.h"
 
 namespace {
 
@@ -21,17 +21,13 @@ namespace {
 constexpr size_t kHeldFolders = 64;
 
 struct Found {
-    // The name, with a '/' behind a folder's: sorted so, the names give
-    // the order of the whole paths below them ('/' against the byte that
-    // follows a shorter name).
+    // The name, with a '/' behind a folder's and an archive's: sorted so,
+    // the names give the order of the whole paths below them ('/' against
+    // the byte that follows a shorter name).
     std::string key;
     bool folder;
+    std::string_view name() const { return key.back() == '/' ? std::string_view(key).substr(0, key.size() - 1) : key; }
 };
-
-bool isImageName(std::string_view name) {
-    const auto endsIn = [&](std::string_view e) { return name.size() >= e.size() && upperCase(name.substr(name.size() - e.size())) == e; };
-    return endsIn(".D64") || endsIn(".G64");
-}
 
 bool leadsToFolder(int folder, const char* name) {
     struct stat st;
@@ -50,7 +46,7 @@ std::optional<bool> kindOf(int folder, const dirent& entry) {
         type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : DT_REG;
     }
     if (type == DT_DIR) return true;
-    if (!isImageName(name)) return std::nullopt;
+    if (!isImageName(name) && !archiveKindOfName(name)) return std::nullopt;
     if (type == DT_LNK && leadsToFolder(folder, entry.d_name)) return std::nullopt;
     return false;
 }
@@ -75,7 +71,8 @@ std::vector<Found> entriesOf(int fd, int& failure) {
             break;
         }
         if (const std::optional<bool> folderEntry = kindOf(fd, *entry))
-            found.push_back({std::string(entry->d_name) + (*folderEntry ? "/" : ""), *folderEntry});
+            found.push_back({std::string(entry->d_name) + (*folderEntry || archiveKindOfName(entry->d_name) ? "/" : ""),
+                             *folderEntry});
     }
     ::closedir(dir);
     std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.key < b.key; });
@@ -102,7 +99,7 @@ public:
         if (failure != 0) unreadable_(path_, failure);
         const size_t length = path_.size();
         for (const Found& f : found) {
-            const std::string name = f.folder ? f.key.substr(0, f.key.size() - 1) : f.key;
+            const std::string name(f.name());
             path_.resize(length);
             if (!path_.empty() && path_.back() != '/') path_ += '/';
             path_ += name;

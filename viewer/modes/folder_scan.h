@@ -1,5 +1,6 @@
-// The images below a folder (-r): every file whose name ends in ".d64" in
-// any case, in the byte order of their whole paths, found one folder at a
+// The images below a folder (-r): every file whose name is an image's
+// (".d64" in any case, also behind a compressed stream's ending) or an
+// archive's (which stands for the images inside), in the byte order of their whole paths, found one folder at a
 // time so that a scan holds no more than the names of the folders it is in.
 #pragma once
 

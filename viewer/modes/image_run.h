@@ -46,8 +46,12 @@ struct RunForm {
     // What stands on standard output for an image that cannot be read,
     // besides its line on standard error (nothing where this is empty).
     std::function<std::string(std::string_view name, std::string_view message)> failure = {};
-    // A name that is a folder stands for the images below it (scanFolder).
+    // A name that is a folder stands for the images below it (scanFolder),
+    // an archive below it for the images inside.
     bool recursive = false;
+    // A name that is an archive of several images stands for each of them,
+    // named ARCHIVE/MEMBER; else such an archive is refused.
+    bool archives = false;
 };
 
 // Writes the report of every image named on standard output ("NAME:" in
@@ -57,8 +61,17 @@ struct RunForm {
 // message" with the viewer's message on standard error instead ("the image
 // changed while it was read" for one found shorter than its checked
 // length); so does a folder below a folder named that cannot be read
-// ("tavik: PATH: cannot read folder: REASON"). The exit status: 1 when any
+// ("tavik: PATH: cannot read folder: REASON"), and so does an archive
+// that gives no image ("tavik: NAME: no D64 image inside", "... the
+// archive cannot be read: REASON", or "... holds N images; name one as
+// NAME/MEMBER" and up to five members' paths, each behind two blanks, where
+// a mode takes one image). The exit status: 1 when any
 // image failed, else 3 when any report shows a problem, else 0. A failed
 // write to standard output ends the run there (OutputFailed).
+// Before the viewer's screen: an archive named that gives no one image to
+// view, refused on standard error as the modes refuse it (the status 1);
+// -1 where the viewer is to run.
+int refuseUnviewable(const std::string& name, const Glyphs& glyphs);
+
 int reportImages(std::span<const std::string> names, const Glyphs& glyphs,
                  const std::function<ImageReport(NamedImage& image)>& report, const RunForm& form = {});

@@ -16,7 +16,7 @@
 
 namespace {
 
-RunForm textRun(const Invocation& invocation) { return {.recursive = invocation.has("recursive")}; }
+RunForm textRun(const Invocation& invocation) { return {.recursive = invocation.has("recursive"), .archives = true}; }
 
 // An image's report, written to standard output in pieces as it is made,
 // so that the report of a disk of thousands of files never stands whole in
@@ -50,7 +50,8 @@ private:
 int reportAsJson(const Invocation& invocation, const Glyphs& glyphs, DiskJson form) {
     const Charset charset = charsetOf(invocation);
     const bool hash = invocation.has("hash");
-    const RunForm run{.unheaded = true, .failure = failureLine, .recursive = invocation.has("recursive")};
+    const RunForm run{
+        .unheaded = true, .failure = failureLine, .recursive = invocation.has("recursive"), .archives = true};
     // Refilled for each image, their room kept for the run.
     DiskListing listing;
     DiskMap map;

@@ -6,6 +6,7 @@
 
 #include "modes/list_and_map.h"
 #include "modes/extract.h"
+#include "modes/image_run.h"
 #include "modes/program_modes.h"
 #include "modes/to_d64.h"
 
@@ -75,5 +76,6 @@ std::string checkModes(const Invocation& invocation) {
 
 int runPlainMode(const Invocation& invocation, const Glyphs& glyphs) {
     const PlainMode* mode = chosenMode(invocation);
-    return mode ? mode->run(invocation, glyphs) : -1;
+    if (mode) return mode->run(invocation, glyphs);
+    return invocation.operands().empty() ? -1 : refuseUnviewable(invocation.commandLine(), glyphs);
 }

@@ -30,5 +30,6 @@ struct PlainMode {
 std::string checkModes(const Invocation& invocation);
 
 // Runs the mode the command line chooses: its exit status; -1 when it
-// chooses none and the viewer is to run.
+// chooses none and the viewer is to run (an archive that gives the viewer
+// no one image is refused here, before its screen).
 int runPlainMode(const Invocation& invocation, const Glyphs& glyphs);

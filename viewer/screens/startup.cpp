@@ -2,6 +2,7 @@
 // and error block; and the report that ends a run on any run error.
 #include "host/command_tail.h"
 #include "host/name_resolution.h"
+#include "disk/archive_image.h"
 #include "disk/image_loader.h"
 #include "screens/screens.h"
 
@@ -14,11 +15,15 @@ Step startViewer(Console& console, ViewerState& state, std::string_view commandL
         console.newLine();
         endProgram(kExitFailure);
     }
-    // ".D64" is added where the name does not end in it; the display name
-    // counts from that ending.
-    const NameCandidates name = imageFileName(std::string(commandLine));
-    const int extPos = static_cast<int>(name.shownName.size()) - 3;
-    state.displayName = displayNameOf(name.shownName, extPos);
+    // ".D64" is added where the name does not end in it (nor in an
+    // archive's ending: an archive of one image); the display name counts
+    // from that ending.
+    const std::string given(commandLine);
+    const NameCandidates name = imageFileName(given);
+    const bool archive = archiveKindOfName(given) && archiveOperandOf(given);
+    const Text shown = archive ? upperCase(cp437OfUtf8(given)) : name.shownName;
+    const int extPos = static_cast<int>(shown.size()) - 3;
+    state.displayName = displayNameOf(shown, extPos);
 
     // Every later read opens the file found now, without looking for it again.
     Image image = ImageLoader().load(std::string(commandLine), ImageName::D64Added);
