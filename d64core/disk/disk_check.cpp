@@ -105,6 +105,7 @@ struct MapChains {
     std::vector<MapFile> files;  // beside entries
     std::vector<SectorHolders> holders;  // by sector index
     SectorSet shared;  // the sectors in two or more chains
+    size_t freeCells = 0;  // the sectors of one chain that the BAM has free ('!')
     std::vector<DiskProblem> bamCounts;
     // A chain and its problems as they are walked, one after another (and
     // again when the problems of one that crosses stored errors are shown).
@@ -122,6 +123,7 @@ struct MapChains {
         files.clear();
         holders.clear();
         shared = {};
+        freeCells = 0;
         bamCounts.clear();
     }
 };
@@ -261,6 +263,7 @@ void placeSectors(MapChains& m, const Bam& bam, DiskMap& map) {
                 ++map.problemCount;
             } else if (known && free) {
                 cell = '!';
+                ++m.freeCells;
                 ++map.problemCount;
             } else {
                 const ChainRole role = m.chains[h.first].what.role;
@@ -467,6 +470,13 @@ void forEachFileProblem(const DiskMap& map, size_t entry, const ProblemVisitor& 
     chainProblemsOf(m, file.side, each);
     blockCountOf(m, entry, each);
     const SectorSet mine = heldBy(m, static_cast<int32_t>(file.chain)) | heldBy(m, file.side);
+    // Where no sector is free in the BAM, only the shared ones are
+    // problems, of which the first names them all: the file's sectors need
+    // not be visited one by one.
+    if (m.freeCells == 0) {
+        if (mine.meets(m.shared)) each(sharesSectors(m, entry, mine & m.shared));
+        return;
+    }
     bool sharesShown = false;
     mine.forEach([&](size_t i) {
         if (map.blocks[i] == '!') each(freeInBam(m, i));
