@@ -257,3 +257,39 @@ int runQuiet(const std::vector<std::string>& argv, double* elapsedUs) {
     if (elapsedUs) *elapsedUs = micros(t1 - t0);
     return status;
 }
+
+std::vector<std::string> catalogueDisks(const std::string& cc1541, const TempDir& dir, bool g64) {
+    std::vector<std::vector<size_t>> files = {{}, {150000}, {}, {}, {}};
+    for (size_t i = 0; i < 8; ++i) files[2].push_back(254 * (1 + 7 * i) - 20);
+    for (size_t i = 0; i < 40; ++i) files[3].push_back(254 * (1 + i % 24) - 3);
+    for (size_t i = 0; i < 144; ++i) files[4].push_back(254 * (1 + i % 4) - 100);
+    std::vector<std::string> disks;
+    for (const std::vector<size_t>& sizes : files) {
+        const std::string name = "disk" + std::to_string(sizes.size());
+        std::mt19937 random(static_cast<unsigned>(sizes.size()));
+        const std::string image = dir.file(name + ".d64"), dump = dir.file(name + ".g64");
+        std::vector<std::string> argv = {cc1541, "-n", name, "-i", "bx"};
+        if (g64) argv.insert(argv.end(), {"-g", dump});
+        for (size_t i = 0; i < sizes.size(); ++i) {
+            std::string bytes(sizes[i], '\0');
+            for (char& c : bytes) c = static_cast<char>(random());
+            const std::string host = dir.file(name + "-" + std::to_string(i) + ".prg");
+            writeFile(host, bytes);
+            argv.insert(argv.end(), {"-f", "file " + std::to_string(i), "-w", host});
+        }
+        argv.push_back(image);
+        const int status = runQuiet(argv);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            std::printf("  cc1541 failed to write the disk %s\n", name.c_str());
+            std::exit(1);
+        }
+        disks.push_back(readFile(g64 ? dump : image));
+    }
+    return disks;
+}
+
+std::string shellQuoted(const std::vector<std::string>& argv) {
+    std::string command;
+    for (const std::string& word : argv) command += "'" + word + "' ";
+    return command;
+}

@@ -81,3 +81,11 @@ std::string absolute(const char* path);
 // before the spawn to the end of the wait.
 int runQuiet(const std::vector<std::string>& argv, double* elapsedUs = nullptr);
 
+// The five disks the catalogue benches copy, of 0, 1, 8, 40 and 144 files
+// of random bytes (the same in every run), as cc1541 writes them into dir:
+// their D64 images, or with g64 the G64 dumps it writes beside them. A
+// disk cc1541 fails to write ends the bench.
+std::vector<std::string> catalogueDisks(const std::string& cc1541, const TempDir& dir, bool g64);
+// A command line of argv's words, each quoted for the shell.
+std::string shellQuoted(const std::vector<std::string>& argv);
+

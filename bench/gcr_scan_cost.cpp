@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -21,36 +20,6 @@ namespace {
 constexpr int kDumps = 1000;
 constexpr int kFolders = 10;
 constexpr int kRounds = 7;
-
-bool succeeded(int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
-
-// The G64 dump that cc1541 writes beside a disk of files of these sizes in
-// bytes (random bytes, the same in every run).
-std::string cc1541Dump(const std::string& cc1541, const TempDir& dir, const std::string& name,
-                       const std::vector<size_t>& sizes) {
-    std::mt19937 random(static_cast<unsigned>(sizes.size()));
-    const std::string dump = dir.file(name + ".g64");
-    std::vector<std::string> argv = {cc1541, "-n", name, "-i", "bx", "-g", dump};
-    for (size_t i = 0; i < sizes.size(); ++i) {
-        std::string bytes(sizes[i], '\0');
-        for (char& c : bytes) c = static_cast<char>(random());
-        const std::string host = dir.file(name + "-" + std::to_string(i) + ".prg");
-        writeFile(host, bytes);
-        argv.insert(argv.end(), {"-f", "file " + std::to_string(i), "-w", host});
-    }
-    argv.push_back(dir.file(name + ".d64"));
-    if (!succeeded(runQuiet(argv))) {
-        std::printf("  cc1541 failed to write the disk %s\n", name.c_str());
-        std::exit(1);
-    }
-    return readFile(dump);
-}
-
-std::string quoted(const std::vector<std::string>& argv) {
-    std::string command;
-    for (const std::string& word : argv) command += "'" + word + "' ";
-    return command;
-}
 
 struct Timed {
     const char* what;
@@ -72,13 +41,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     TempDir dir("d64gcrscan");
-    std::vector<std::vector<size_t>> files = {{}, {150000}, {}, {}, {}};
-    for (size_t i = 0; i < 8; ++i) files[2].push_back(254 * (1 + 7 * i) - 20);
-    for (size_t i = 0; i < 40; ++i) files[3].push_back(254 * (1 + i % 24) - 3);
-    for (size_t i = 0; i < 144; ++i) files[4].push_back(254 * (1 + i % 4) - 100);
-    std::vector<std::string> dumps;
-    for (size_t d = 0; d < files.size(); ++d)
-        dumps.push_back(cc1541Dump(cc1541, dir, "disk" + std::to_string(files[d].size()), files[d]));
+    const std::vector<std::string> dumps = catalogueDisks(cc1541, dir, true);
 
     const std::string folder = dir.file("dumps");
     std::filesystem::create_directory(folder);
@@ -92,7 +55,7 @@ int main(int argc, char** argv) {
     Timed list{"tavik --list --json -r", {tavik, "--list", "--json", "-r", folder}, {}};
     // The lines the floor writes: tavik's own, checked to be one per dump.
     const std::string lines = dir.file("lines");
-    if (std::system((quoted(list.argv) + "> '" + lines + "'").c_str()) != 0)
+    if (std::system((shellQuoted(list.argv) + "> '" + lines + "'").c_str()) != 0)
         std::printf("  %s failed\n", list.what);
     const std::string written = readFile(lines);
     long count = 0;

@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -27,28 +26,6 @@ constexpr int kFolders = 10;
 constexpr int kRounds = 7;
 
 bool succeeded(int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
-
-// A disk that cc1541 writes of files of these sizes in bytes (random bytes,
-// the same in every run).
-std::string cc1541Disk(const std::string& cc1541, const TempDir& dir, const std::string& name,
-                       const std::vector<size_t>& sizes) {
-    std::mt19937 random(static_cast<unsigned>(sizes.size()));
-    std::vector<std::string> argv = {cc1541, "-n", name, "-i", "bx"};
-    for (size_t i = 0; i < sizes.size(); ++i) {
-        std::string bytes(sizes[i], '\0');
-        for (char& c : bytes) c = static_cast<char>(random());
-        const std::string host = dir.file(name + "-" + std::to_string(i) + ".prg");
-        writeFile(host, bytes);
-        argv.insert(argv.end(), {"-f", "file " + std::to_string(i), "-w", host});
-    }
-    const std::string image = dir.file(name + ".d64");
-    argv.push_back(image);
-    if (!succeeded(runQuiet(argv))) {
-        std::printf("  cc1541 failed to write the disk %s\n", name.c_str());
-        std::exit(1);
-    }
-    return readFile(image);
-}
 
 // What a command writes on standard output.
 std::string outputOf(const std::vector<std::string>& argv) {
@@ -126,13 +103,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     TempDir dir("d64scan");
-    std::vector<std::vector<size_t>> files = {{}, {150000}, {}, {}, {}};
-    for (size_t i = 0; i < 8; ++i) files[2].push_back(254 * (1 + 7 * i) - 20);
-    for (size_t i = 0; i < 40; ++i) files[3].push_back(254 * (1 + i % 24) - 3);
-    for (size_t i = 0; i < 144; ++i) files[4].push_back(254 * (1 + i % 4) - 100);
-    std::vector<std::string> disks;
-    for (size_t d = 0; d < files.size(); ++d)
-        disks.push_back(cc1541Disk(cc1541, dir, "disk" + std::to_string(files[d].size()), files[d]));
+    const std::vector<std::string> disks = catalogueDisks(cc1541, dir, false);
 
     const std::string folder = dir.file("images");
     std::filesystem::create_directory(folder);

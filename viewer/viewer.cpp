@@ -48,7 +48,7 @@ constexpr ProgramOption kViewerOptions[] = {
      "tavik --list --json *.d64 | jq .disk.name.text"},
     {"hash", 0, nullptr, false, "the SHA-256 of each image and each file in it",
      "tavik --list --hash game"},
-    {"recursive", 'r', nullptr, false, "a folder named: every *.d64 and *.g64 below it and in its archives",
+    {"recursive", 'r', nullptr, false, "a folder: every *.d64 and *.g64 below it, archives too",
      "tavik --map --json -r ~/disks"},
 };
 

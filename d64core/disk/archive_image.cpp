@@ -79,6 +79,20 @@ ListedArchive::ListedArchive(int folder, const std::string& entry, std::string s
     listing_ = listArchive(input(), readAhead ? kHeldAhead : 0);
 }
 
+ListedArchive::ListedArchive(int folder, const std::string& entry, std::string shown, std::string path,
+                             const ImageMet& met)
+    : path_(std::move(path)), shown_(std::move(shown)) {
+    fd_ = ::openat(folder, entry.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) throw RunError(runErrorForErrno(FileOp::OpenForCheck, errno));
+    const ::ImageMet offer = [&](const ArchiveMember& member, const MemberData& data) {
+        return met(member, [&] {
+            MemberBytes read = data.read({});
+            return imageOf(member, nameOf(member), read);
+        });
+    };
+    listing_ = listArchive(input(), kHeldAhead, offer);
+}
+
 ListedArchive::~ListedArchive() {
     if (fd_ >= 0) ::close(fd_);
 }

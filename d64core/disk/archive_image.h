@@ -66,6 +66,12 @@ public:
     // (rather than one member named), those that fit in kHeldAhead bytes
     // while the members are listed.
     ListedArchive(int folder, const std::string& entry, std::string shown, std::string path, bool readAhead = false);
+    // The same, each image met while the members are listed offered to
+    // met first, in the order the archive stores them, with its opener:
+    // one that met takes (true) is not read ahead (listing().taken).
+    using ImageOpener = std::function<Image()>;
+    using ImageMet = std::function<bool(const ArchiveMember& member, const ImageOpener& open)>;
+    ListedArchive(int folder, const std::string& entry, std::string shown, std::string path, const ImageMet& met);
     ~ListedArchive();
     ListedArchive(const ListedArchive&) = delete;
     ListedArchive& operator=(const ListedArchive&) = delete;
@@ -92,7 +98,6 @@ public:
     // kHeldAhead bytes of images read ahead of their turn allow. A member
     // that cannot be read is an ArchiveProblem thrown by the image's
     // opener, which each calls.
-    using ImageOpener = std::function<Image()>;
     void eachImage(const std::vector<const ArchiveMember*>& images,
                    const std::function<void(const ArchiveMember& member, const ImageOpener& open)>& each);
 

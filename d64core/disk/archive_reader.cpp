@@ -155,11 +155,15 @@ std::string walkInput(const ArchiveInput& input, MemberVisitor& visitor) {
 
 class Lister : public MemberVisitor {
 public:
-    explicit Lister(int64_t readAhead) : room_(readAhead) {}
+    Lister(int64_t readAhead, const ImageMet& met) : room_(readAhead), met_(met) {}
     bool enters(const ArchiveMember&) override { return true; }
     bool visit(const ArchiveMember& member, const MemberData& data) override {
         members.push_back(member);
-        if (member.kind == MemberKind::Image && room_ >= longestImageNamed(member.names.back()) + 1) {
+        // An image offered to met may have been read by it: one it does not
+        // take is read again in a later pass, never held from here.
+        if (member.kind == MemberKind::Image && met_) {
+            if (met_(member, data)) taken.insert(member.places);
+        } else if (member.kind == MemberKind::Image && room_ >= longestImageNamed(member.names.back()) + 1) {
             MemberBytes& bytes = readAhead[member.places] = data.read({});
             room_ -= std::max<int64_t>(static_cast<int64_t>(bytes.bytes.capacity()), 1);
         }
@@ -167,9 +171,11 @@ public:
     }
     std::vector<ArchiveMember> members;
     std::map<std::vector<uint32_t>, MemberBytes> readAhead;
+    std::set<std::vector<uint32_t>> taken;
 
 private:
     int64_t room_;
+    const ImageMet& met_;
 };
 
 // Whether the member lies on the way to target (or is it).
@@ -297,11 +303,12 @@ int ArchiveListing::imageCount() const {
 
 std::string walkArchive(const ArchiveInput& input, MemberVisitor& visitor) { return walkInput(input, visitor); }
 
-ArchiveListing listArchive(const ArchiveInput& input, int64_t readAhead) {
-    Lister lister(readAhead);
+ArchiveListing listArchive(const ArchiveInput& input, int64_t readAhead, const ImageMet& met) {
+    Lister lister(readAhead, met);
     ArchiveListing listing;
     listing.failure = walkInput(input, lister);
     listing.readAhead = std::move(lister.readAhead);
+    listing.taken = std::move(lister.taken);
     std::vector<std::string> paths;
     paths.reserve(lister.members.size());
     for (const ArchiveMember& m : lister.members) paths.push_back(m.path());

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -98,14 +99,25 @@ struct ArchiveListing {
     // The bytes of images read on the way (see listArchive), by their
     // places.
     std::map<std::vector<uint32_t>, MemberBytes> readAhead;
+    // The places of the images that the one met on the way took (see
+    // listArchive).
+    std::set<std::vector<uint32_t>> taken;
 
     int imageCount() const;
 };
 
+class MemberData;
+// An image met while an archive is listed, in the order it is stored, with
+// what reads its bytes; true where it was taken then (and needs no read
+// later).
+using ImageMet = std::function<bool(const ArchiveMember& member, const MemberData& data)>;
+
 // readAhead: how many bytes of the images met on the way to read and keep,
 // so that a small archive is read in one pass (each image that fits is
 // kept, as readMember reads it).
-ArchiveListing listArchive(const ArchiveInput& input, int64_t readAhead = 0);
+// met: where given, each image is offered to it instead of being read
+// ahead; one it does not take is for a later read.
+ArchiveListing listArchive(const ArchiveInput& input, int64_t readAhead = 0, const ImageMet& met = {});
 
 
 // The bytes of one member of a listing of the same input, decompressed to

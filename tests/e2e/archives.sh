@@ -200,4 +200,27 @@ rm -f m.out* i.out* z.out f.out bomb.peak plain.peak readme.txt
 check "no archive and no image changed, nothing written beside them" \
   [ "$(folder_sum . | grep -v -e ' ./outer.zip$' -e ' ./twice.zip$' -e ' ./deep[23].zip$' -e ' ./none.zip$' \
       -e ' ./bomb.zip$' -e ' ./locked.zip$' -e ' ./cut.d64.gz$' -e ' ./names.tar$' -e ' ./many.tgz$')" = "$before" ]
+# Below a folder, an archive's images are reported as the listing meets
+# them and the reports held for their turn in the order of names; one too
+# large to hold (a whole-disk directory: megabytes of JSON) is made again
+# in its turn. Stored out of order, they still come as the unpacked folder
+# gives them.
+mkdir -p ahead/src ahead/scan
+"$BIN/make_hostile_image" --whole-directory ahead/src/m.d64
+cp A.D64 ahead/src/a.d64 && cp b.d64 ahead/src/z.d64
+(cd ahead/src && tar czf ../scan/set.tar.gz z.d64 m.d64 a.d64)
+for mode in "--list --json" "--map"; do
+  # shellcheck disable=SC2086
+  run ahead.out $mode -r ahead/scan
+  # shellcheck disable=SC2086
+  run unpacked.out $mode -r ahead/src
+  if [ "$mode" = --map ]; then
+    sed 's|ahead/scan/set.tar.gz/|ahead/src/|g' ahead.out >ahead.cut && cp unpacked.out unpacked.cut
+  else
+    jq -c 'del(.path, .member) | .image |= sub("ahead/scan/set.tar.gz/"; "ahead/src/")' ahead.out >ahead.cut
+    jq -c 'del(.path)' unpacked.out >unpacked.cut
+  fi
+  check "-r over an archive stored out of order, $mode: the unpacked folder's reports, in order" \
+    sh -c "cmp -s ahead.cut unpacked.cut && cmp -s ahead.out.rc unpacked.out.rc && [ \$(grep -c '^ahead/src/.*:\$\|\"schema\"' ahead.cut) -eq 3 ]"
+done
 finish

@@ -50,7 +50,7 @@ options >>tavik.help <<'TXT'
                         e.g. tavik --list --json *.d64 | jq .disk.name.text
       --hash            the SHA-256 of each image and each file in it
                         e.g. tavik --list --hash game
-  -r, --recursive       a folder named: every *.d64 and *.g64 below it and in its archives
+  -r, --recursive       a folder: every *.d64 and *.g64 below it, archives too
                         e.g. tavik --map --json -r ~/disks
 TXT
 cat >>tavik.help <<'TXT'

@@ -2,6 +2,8 @@
 #include "modes/image_run.h"
 
 #include <cstring>
+#include <map>
+#include <optional>
 #include <malloc.h>
 #include <unistd.h>
 
@@ -137,11 +139,46 @@ public:
     // The images of an archive below a folder named with -r; one that
     // holds none is passed over without a word, unless its list cannot be
     // read.
+    //
+    // Each image is reported as the listing meets it, in the order the
+    // archive stores them, and its report held until its turn in the order
+    // of names: so that an archive stored in that order (or near it) is
+    // decompressed once, not once to list it and again to read it. Reports
+    // are held up to kHeldReports bytes; the images met beyond that (or
+    // whose report alone would pass it) are read in their turn after the
+    // listing, as for a named archive.
     void archiveBelow(int folder, const std::string& entry, const std::string& path) {
+        std::map<std::vector<uint32_t>, HeldReport> held;
+        size_t heldBytes = 0;
         const std::optional<Failure> failure = failureOf(glyphs_.encoding(), [&] {
-            ListedArchive archive(folder, entry, path, path, true);
+            const auto met = [&](const ArchiveMember& m, const ListedArchive::ImageOpener& open) {
+                if (heldBytes >= kHeldReports) return false;
+                std::optional<HeldReport> report = reportHeld(path + "/" + m.path(), open, kHeldReports - heldBytes);
+                if (!report) return false;
+                heldBytes += report->out.size();
+                held.emplace(m.places, std::move(*report));
+                return true;
+            };
+            ListedArchive archive(folder, entry, path, path, met);
             const ArchiveScope scope = archive.scopeOf("");
-            images(archive, scope.images);
+            std::vector<const ArchiveMember*> rest;
+            for (const ArchiveMember* m : scope.images)
+                if (!held.count(m->places)) rest.push_back(m);
+            // The reports held, each in its turn among those read now.
+            size_t k = 0;
+            const auto heldBefore = [&](const ArchiveMember* upTo) {
+                for (; k < scope.images.size() && scope.images[k] != upTo; ++k) {
+                    const auto found = held.find(scope.images[k]->places);
+                    if (found != held.end()) writeHeld(found->second);
+                }
+                if (upTo) ++k;
+            };
+            archive.eachImage(rest, [&](const ArchiveMember& m, const std::function<Image()>& open) {
+                heldBefore(&m);
+                image(archive.nameOf(m), [&](ImageLoader&) { return open(); });
+            });
+            heldBefore(nullptr);
+            if (!archive.listing().failure.empty()) throw unreadableArchive(archive.listing().failure);
         });
         if (failure) fail(path, *failure);
     }
@@ -154,6 +191,56 @@ public:
     int status() const { return failed_ ? kExitFailure : problems_ ? kExitMapProblems : kExitSuccess; }
 
 private:
+    static constexpr size_t kHeldReports = size_t{2} << 20;
+
+    // A report made ahead of its turn: what image() would write, less the
+    // heading, which its turn decides.
+    struct HeldReport {
+        std::string name;
+        std::string out;
+        std::optional<Failure> failure;
+        bool problems = false;
+        bool failed = false;
+    };
+    // Thrown by a report held that grows past its room: it is made again
+    // in its turn, written as it is made.
+    struct NoRoom {};
+
+    // The report of the image `name` into memory, at most `room` bytes of
+    // it; none where it would need more.
+    std::optional<HeldReport> reportHeld(const std::string& name, const ListedArchive::ImageOpener& open,
+                                         size_t room) {
+        HeldReport held;
+        held.name = name;
+        const auto pieces = [&](std::string_view bytes) {
+            if (held.out.size() + bytes.size() > room) throw NoRoom{};
+            held.out += bytes;
+            return true;
+        };
+        ImageReport report;
+        try {
+            held.failure =
+                reportOf(glyphs_.encoding(), loader_, [&](ImageLoader&) { return open(); }, report_, report, pieces);
+        } catch (const NoRoom&) {
+            return std::nullopt;
+        }
+        if (held.out.size() + report.text.size() > room) return std::nullopt;
+        held.out += report.text;
+        held.problems = report.problems;
+        held.failed = report.failed;
+        return held;
+    }
+
+    void writeHeld(const HeldReport& held) {
+        if (held.failure) {
+            fail(held.name, *held.failure);
+            return;
+        }
+        problems_ = problems_ || held.problems;
+        failed_ = failed_ || held.failed;
+        writeOutput(heading(held.name) + held.out);
+    }
+
     void member(ListedArchive& archive, const ArchiveMember& member, const std::string& name) {
         image(name, [&](ImageLoader&) { return archive.image(member, name); });
     }
