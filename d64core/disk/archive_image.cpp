@@ -9,7 +9,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "disk/image_loader.h"
 #include "host/name_resolution.h"
 #include "host/run_error.h"
 #include "host/text.h"

@@ -67,3 +67,8 @@ struct Image {
     // Held bytes are read where they are.
     ImageFile sectorsByOpen() const { return ImageFile(path, *layout, held); }
 };
+
+// An image whose bytes are held (a member of an archive) and start with the
+// G64 signature: the dump decoded into held D64 bytes and track facts, the
+// dump kept as heldDump (see Image::gcrDump). Nothing for other bytes.
+void decodeHeldGcrDump(Image& image);

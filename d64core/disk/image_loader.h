@@ -24,11 +24,6 @@ enum class ImageName {
     AsGiven,   // the path as it is given (zanto)
 };
 
-// An image whose bytes are held (a member of an archive) and start with the
-// G64 signature: the dump decoded into held D64 bytes and track facts, the
-// dump kept as heldDump (see Image::gcrDump). Nothing for other bytes.
-void decodeHeldGcrDump(Image& image);
-
 class ImageLoader {
 public:
     // The image a user named: the name resolved as `form` says, the path
